@@ -1,0 +1,141 @@
+// The native method convention shared by every module library: the export
+// macro and signature, the encodings of value kinds, the result forms and the
+// one argument check that every converter and in-place check goes through.
+#ifndef TSL_NATIVE_H
+#define TSL_NATIVE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "tarsel.h"
+#include "tsl_packed_array.h"
+
+#define TSL_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Defines the native method exported as `export_name`.
+#define TSL_NATIVE(export_name)                                                            \
+    TSL_EXPORT tsl_object_t* export_name(tsl_threadenv_t* threadenv, tsl_object_t* method, \
+                                         tsl_object_t* self, tsl_object_t* argv)
+
+namespace tsl {
+
+using native_method = tsl_object_t* (*)(tsl_threadenv_t* threadenv, tsl_object_t* method,
+                                        tsl_object_t* self, tsl_object_t* argv);
+
+// Integer is the one class whose symbol is fixed; every other class symbol
+// is resolved at package initialisation into a cache that starts at -1.
+constexpr tsl_sym_t integer_type = 6;
+constexpr tsl_sym_t unresolved = -1;
+
+// ---- Payload encodings ------------------------------------------------------
+
+inline uintptr_t payload_bits(const tsl_object_t& value) {
+    return reinterpret_cast<uintptr_t>(value.fields);
+}
+
+// Integers, window and menu numbers, buttons and colour components.
+inline int32_t int_payload(const tsl_object_t& value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(payload_bits(value)));
+}
+
+// A single in the low 32 bits; the high 32 bits carry no meaning.
+inline float float_payload(const tsl_object_t& value) {
+    const uint32_t bits = static_cast<uint32_t>(payload_bits(value));
+    float single;
+    std::memcpy(&single, &bits, sizeof single);
+    return single;
+}
+
+template <class T>
+T* address_payload(const tsl_object_t& value) {
+    return reinterpret_cast<T*>(value.fields);
+}
+
+inline uintptr_t signed_payload(int32_t number) {
+    return static_cast<uintptr_t>(static_cast<intptr_t>(number));
+}
+
+inline uintptr_t unsigned_payload(uint32_t number) { return number; }
+
+inline uintptr_t float_bits_payload(float single) {
+    uint32_t bits;
+    std::memcpy(&bits, &single, sizeof bits);
+    return bits;
+}
+
+inline uintptr_t address_bits(const void* address) {
+    return reinterpret_cast<uintptr_t>(address);
+}
+
+// ---- Result forms -----------------------------------------------------------
+
+inline tsl_object_t* nil() { return &tsl_nil; }
+
+inline tsl_object_t* fill(tsl_object_t* slot, tsl_sym_t type, uintptr_t payload) {
+    slot->type = type;
+    slot->nfields = 0;
+    slot->fields = reinterpret_cast<tsl_object_t*>(payload);
+    return slot;
+}
+
+inline tsl_object_t* push_value(tsl_threadenv_t* threadenv, tsl_sym_t type, uintptr_t payload) {
+    return fill(tsl_threadenv_push(threadenv), type, payload);
+}
+
+// ---- Class symbols ----------------------------------------------------------
+
+// Resolves a class-symbol cache only while it is negative; fetching the global
+// of the class path is what makes the runtime load the class.
+inline void resolve_class(tsl_threadenv_t* threadenv, tsl_sym_t& cache, const char* path) {
+    if (cache < 0) {
+        cache = tsl_threadenv_getsym(threadenv, path);
+        tsl_threadenv_get_global4sym(threadenv, cache);
+    }
+}
+
+// ---- The argument check -----------------------------------------------------
+
+inline constexpr char check_arg_format[] = "CheckArg: %s arg #%d: <%s> instead of <%s>\n";
+
+// "TypeMismatch" carries the expected name first, the actual one second.
+[[gnu::cold, gnu::noinline]] inline void raise_type_mismatch(tsl_threadenv_t* threadenv,
+                                                             tsl_sym_t expected,
+                                                             tsl_sym_t actual) {
+    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "TypeMismatch"),
+                         tsl_threadenv_get_str4sym(threadenv, expected),
+                         tsl_threadenv_get_str4sym(threadenv, actual));
+}
+
+[[gnu::cold, gnu::noinline]] inline void report_bad_argument(tsl_threadenv_t* threadenv,
+                                                             const char* name, int index,
+                                                             tsl_sym_t expected,
+                                                             tsl_sym_t actual) {
+    std::printf(check_arg_format, name, index, tsl_threadenv_get_str4sym(threadenv, actual),
+                tsl_threadenv_get_str4sym(threadenv, expected));
+    raise_type_mismatch(threadenv, expected, actual);
+}
+
+// True when argv[index] conforms to `expected`.  On false the CheckArg line is
+// printed and "TypeMismatch" raised; if the raise returns, the caller may still
+// read the payload as a number, but must never use it as an address.
+inline bool check_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int index,
+                      tsl_sym_t expected, const char* name) {
+    const tsl_sym_t actual = argv[index].type;
+    if (__builtin_expect(tsl_threadenv_conjunct(threadenv, expected, actual) != 0, 1)) {
+        return true;
+    }
+    report_bad_argument(threadenv, name, index, expected, actual);
+    return false;
+}
+
+// The pixel pointer of a pixel-buffer argument, or null when it was rejected.
+inline void* pixel_buffer(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int index,
+                          tsl_sym_t pixelbuffer_class, const char* name) {
+    if (!check_arg(threadenv, argv, index, pixelbuffer_class, name)) return nullptr;
+    return address_payload<void>(argv[index]);
+}
+
+}  // namespace tsl
+
+#endif

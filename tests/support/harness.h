@@ -1,0 +1,45 @@
+// What every test of the native methods shares: the exact CheckArg line and
+// a view of a call's outcome as the VM sees it.
+#ifndef TARSEL_TESTS_HARNESS_H
+#define TARSEL_TESTS_HARNESS_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vm.h"
+
+namespace tarsel::test {
+
+inline std::string check_arg_line(const std::string& name, int index, const std::string& actual,
+                                  const std::string& expected) {
+    return "CheckArg: " + name + " arg #" + std::to_string(index) + ": <" + actual +
+           "> instead of <" + expected + ">\n";
+}
+
+inline ::testing::AssertionResult is_integer(const Result& r, int64_t expected) {
+    if (r.form != Form::fresh) return ::testing::AssertionFailure() << "result is not a fresh slot";
+    if (r.value.type != tsl::integer_type || r.value.nfields != 0) {
+        return ::testing::AssertionFailure() << "result is not an Integer record (type "
+                                             << r.value.type << ", nfields " << r.value.nfields << ")";
+    }
+    const auto payload = static_cast<int64_t>(tsl::payload_bits(r.value));
+    if (payload != expected) {
+        return ::testing::AssertionFailure() << "payload " << payload << ", expected " << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult is_type_mismatch(const Error& e, const std::string& expected,
+                                                   const std::string& actual) {
+    if (e.kind == "TypeMismatch" && e.text1 == expected && e.text2 == actual) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "raised " << e.kind << "(" << e.text1 << ", " << e.text2
+                                         << "), expected TypeMismatch(" << expected << ", " << actual
+                                         << ")";
+}
+
+}  // namespace tarsel::test
+
+#endif
