@@ -13,10 +13,12 @@
 
 #define TSL_EXPORT extern "C" __attribute__((visibility("default")))
 
-// Defines the native method exported as `export_name`.
-#define TSL_NATIVE(export_name)                                                            \
-    TSL_EXPORT tsl_object_t* export_name(tsl_threadenv_t* threadenv, tsl_object_t* method, \
-                                         tsl_object_t* self, tsl_object_t* argv)
+// Defines the native method exported as `export_name`.  Most methods read only
+// some of the four parameters.
+#define TSL_NATIVE(export_name)                                                  \
+    TSL_EXPORT tsl_object_t* export_name(                                        \
+        [[maybe_unused]] tsl_threadenv_t* threadenv, [[maybe_unused]] tsl_object_t* method, \
+        [[maybe_unused]] tsl_object_t* self, [[maybe_unused]] tsl_object_t* argv)
 
 namespace tsl {
 
