@@ -1,0 +1,318 @@
+// The GLU module driven as the VM drives it, drawing into a real Mesa context;
+// GL state is read back with direct GL calls.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "gl_context.h"
+#include "harness.h"
+
+namespace tarsel::test {
+namespace {
+
+const std::string integer = "tarsel/lang/Integer";
+const std::string real = "tarsel/lang/Float";
+const std::string peer_class = "GLU/QuadricPeer";
+const std::string pixelbuffer = "img/RGBAPixelBuffer";
+
+std::string hex(const void* address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(address)));
+    return text;
+}
+
+std::string mipmap_line(int width, int height, int format, int type, const void* pixels) {
+    return "width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+           ",format=" + std::to_string(format) + ",type=" + std::to_string(type) + ",pixelbuf=0x" +
+           hex(pixels) + " (GL_RGBA=6408, GL_UNSIGNED_BYTE=5121)\n";
+}
+
+class Glu : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(vm.load("GLU").form, Form::receiver); }
+    void TearDown() override {
+        for (tsl_object_t& peer : peers) vm.call("GLU", "Quadric", "deletepeer", {peer});
+        EXPECT_TRUE(vm.faults().empty()) << vm.faults().front();
+    }
+
+    // A peer from createpeer, kept where `self` can point at it.
+    tsl_object_t* new_peer() {
+        peers.push_back(vm.call("GLU", "Quadric", "createpeer").value);
+        return &peers.back();
+    }
+
+    Result on_peer(tsl_object_t* peer, const std::string& method, const std::vector<tsl_object_t>& args) {
+        return vm.call_on(peer, "GLU", "QuadricPeer", method, args);
+    }
+
+    // A Float whose payload bits read as `bits` when taken for an Integer.
+    tsl_object_t float_with_bits(uint32_t bits) {
+        float single;
+        std::memcpy(&single, &bits, sizeof single);
+        return vm.real(single);
+    }
+
+    // Pixels of the frame whose red channel is lit.
+    int lit_pixels() {
+        std::vector<uint8_t> rgba(4 * ctx.width() * ctx.height());
+        glReadPixels(0, 0, ctx.width(), ctx.height(), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int lit = 0;
+        for (std::size_t i = 0; i < rgba.size(); i += 4) lit += rgba[i] > 128;
+        return lit;
+    }
+
+    GlContext ctx{64, 64};
+    Vm vm;
+    std::deque<tsl_object_t> peers;
+};
+
+TEST(GluInitialiser, ResolvesOnlyItsOwnClassesOnceAndReturnsItsReceiver) {
+    Vm vm;
+    vm.open("GLU");
+    const Result first = vm.call("GLU", "Library", "init");
+    EXPECT_EQ(first.form, Form::receiver);
+    EXPECT_EQ(first.record, vm.class_record("GLU/Library"));
+    // The converters' PackedArray cache is never filled: no initwrappers.
+    EXPECT_EQ(vm.class_loads(), (std::vector<std::string>{real, pixelbuffer, peer_class}));
+    EXPECT_EQ(vm.calls(Op::getsym), 3u);
+
+    vm.reset_counters();
+    const Result second = vm.call("GLU", "Library", "init");
+    EXPECT_EQ(second.form, Form::receiver);
+    EXPECT_EQ(second.pushes, 0u);
+    EXPECT_EQ(vm.total_calls(), 0u) << "a second initialiser call resolves nothing";
+    EXPECT_EQ(vm.class_loads().size(), 3u);
+    EXPECT_TRUE(vm.faults().empty());
+}
+
+TEST_F(Glu, ModeConstantsAreIntegersThatPeersPrintInHex) {
+    const Result fill = vm.call("GLU", "GLU", "FILL");
+    const Result smooth = vm.call("GLU", "GLU", "SMOOTH");
+    EXPECT_TRUE(is_integer(fill, 100012));
+    EXPECT_TRUE(is_integer(smooth, 100000));
+
+    tsl_object_t* peer = new_peer();
+    Output o = Vm::capture([&] {
+        EXPECT_EQ(on_peer(peer, "drawStyle", {fill.value}).form, Form::nil);
+        EXPECT_EQ(on_peer(peer, "normals", {smooth.value}).form, Form::nil);
+    });
+    EXPECT_EQ(o.out, "quadric draw style = 0x186AC\nquadric normals = 0x186A0\n");
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(Glu, CreatepeerMakesADistinctQuadricPeerEachCall) {
+    tsl_object_t* a = new_peer();
+    tsl_object_t* b = new_peer();
+    for (const tsl_object_t* peer : {a, b}) {
+        EXPECT_EQ(peer->type, vm.sym(peer_class));
+        EXPECT_EQ(peer->nfields, 0);
+        EXPECT_NE(peer->fields, nullptr);
+    }
+    EXPECT_NE(a->fields, b->fields);
+    const Result made = vm.call("GLU", "Quadric", "createpeer");
+    EXPECT_EQ(made.form, Form::fresh);
+    EXPECT_EQ(made.pushes, 1u);
+    peers.push_back(made.value);
+}
+
+TEST_F(Glu, SphereCoversPixelsInTheQuadricsDrawStyle) {
+    tsl_object_t* peer = new_peer();
+    glColor3f(1, 1, 1);
+    auto draw = [&](int style) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        Vm::capture([&] { on_peer(peer, "drawStyle", {vm.integer(style)}); });
+        EXPECT_EQ(on_peer(peer, "sphere", {vm.real(0.5f), vm.integer(12), vm.integer(12)}).form, Form::nil);
+        return lit_pixels();
+    };
+    // A disc of radius 16 pixels is about 804 of them.
+    const int filled = draw(GLU_FILL);
+    EXPECT_GT(filled, 700);
+    EXPECT_LT(filled, 900);
+    // Points only at the 12 x 13 vertices.
+    const int points = draw(GLU_POINT);
+    EXPECT_GT(points, 0);
+    EXPECT_LE(points, 12 * 13);
+    EXPECT_TRUE(vm.errors().empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Glu, PerspectiveSetsTheProjectionFromSingles) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    Output o = Vm::capture([&] {
+        EXPECT_EQ(vm.call("GLU", "glu", "perspective",
+                          {vm.real(60.0f), vm.real(1.5f), vm.real(0.1f, 0xFFFFFFFF), vm.real(100.0f)})
+                      .form,
+                  Form::nil);
+    });
+    EXPECT_EQ(o.out, "perspective = 60.000000 1.500000 0.100000 100.000000\n");
+
+    float m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    const double pi = std::acos(-1.0);
+    const double f = 1 / std::tan(60.0 * pi / 360);
+    const double near = 0.1f, far = 100.0;  // the near distance crossed as a single
+    const double expected[16] = {f / 1.5, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
+                                 0, 0, 2 * far * near / (near - far), 0};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(Glu, Build2DMipmapsBuildsEveryLevelAndPrintsItsLine) {
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    tsl_object_t rgb = vm.pixel_buffer(8 * 8 * 3);
+    for (int i = 0; i < 8 * 8; ++i) std::memcpy(vm.pixels(rgb) + 3 * i, "\x0A\xC8\x1E", 3);
+
+    Output o = Vm::capture([&] {
+        EXPECT_EQ(vm.call("GLU", "glu", "_build2DMipmaps",
+                          {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(8), vm.integer(8),
+                           vm.integer(GL_RGB), vm.integer(GL_UNSIGNED_BYTE), rgb})
+                      .form,
+                  Form::nil);
+    });
+    // The last two numbers are fixed, whatever the format.
+    EXPECT_EQ(o.out, mipmap_line(8, 8, GL_RGB, GL_UNSIGNED_BYTE, vm.pixels(rgb)));
+
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 4);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 1);
+    uint8_t level1[4 * 4 * 4];
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(std::vector<int>(level1 + 4 * i, level1 + 4 * i + 4), (std::vector<int>{10, 200, 30, 255}));
+    }
+    glDeleteTextures(1, &texture);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(Glu, WrongArgumentsAreReportedByIndexUnderTheReportedName) {
+    tsl_object_t* peer = new_peer();
+    tsl_object_t rgba = vm.pixel_buffer(4 * 4 * 4);
+    const std::string perspective = "GLU_MetaFunctions_perspective_4";
+    const std::string sphere = "GLU_MetaQuadric_sphere_3";
+    const std::string mipmaps = "GLU_glu__build2DMipmaps_7";
+    const struct {
+        std::function<void()> call;
+        std::string out;
+        std::vector<std::string> raised_actual;  // each raise expects the other class
+    } cases[] = {
+        {[&] { vm.call("GLU", "glu", "perspective", {vm.real(45), vm.real(1), vm.integer(3), vm.real(100)}); },
+         check_arg_line(perspective, 2, integer, real) + "perspective = 45.000000 1.000000 0.000000 100.000000\n",
+         {integer}},
+        {[&] { vm.call("GLU", "glu", "perspective", {vm.integer(45), vm.real(1), vm.real(1), vm.integer(9)}); },
+         check_arg_line(perspective, 0, integer, real) + check_arg_line(perspective, 3, integer, real) +
+             "perspective = 0.000000 1.000000 1.000000 0.000000\n",
+         {integer, integer}},
+        {[&] { on_peer(peer, "sphere", {vm.real(0.5f), float_with_bits(8), vm.integer(8)}); },
+         check_arg_line(sphere, 1, real, integer), {real}},
+        {[&] { on_peer(peer, "sphere", {vm.integer(1), vm.integer(8), vm.integer(8)}); },
+         check_arg_line(sphere, 0, integer, real), {integer}},
+        {[&] { on_peer(peer, "drawStyle", {float_with_bits(GLU_FILL)}); },
+         check_arg_line("GLU_MetaQuadric_drawStyle_1", 0, real, integer) + "quadric draw style = 0x186AC\n",
+         {real}},
+        {[&] { on_peer(peer, "normals", {vm.real(1.0f)}); },
+         check_arg_line("GLU_MetaQuadric_normals_1", 0, real, integer) + "quadric normals = 0x3F800000\n",
+         {real}},
+        {[&] {
+             vm.call("GLU", "glu", "_build2DMipmaps",
+                     {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4), float_with_bits(4),
+                      vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), rgba});
+         },
+         check_arg_line(mipmaps, 3, real, integer) + mipmap_line(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, vm.pixels(rgba)),
+         {real}},
+    };
+    for (const auto& c : cases) {
+        vm.clear_errors();
+        EXPECT_EQ(Vm::capture(c.call).out, c.out);
+        ASSERT_EQ(vm.errors().size(), c.raised_actual.size()) << c.out;
+        for (std::size_t i = 0; i < c.raised_actual.size(); ++i) {
+            const std::string& actual = c.raised_actual[i];
+            EXPECT_TRUE(is_type_mismatch(vm.errors()[i], actual == real ? integer : real, actual)) << c.out;
+        }
+    }
+}
+
+TEST_F(Glu, RejectedPeerOrPixelBufferIsNeverUsedAsAnAddress) {
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Payloads that would crash GLU if freed or read as pixels.
+    int not_a_quadric = 0;
+    vm.define_class("test/Other");
+    const tsl_object_t other = vm.handle("test/Other", reinterpret_cast<uintptr_t>(&not_a_quadric));
+    for (const tsl_object_t& bad : {vm.integer(0x1234), other}) {
+        vm.clear_errors();
+        Result r;
+        Output o = Vm::capture([&] { r = vm.call("GLU", "Quadric", "deletepeer", {bad}); });
+        EXPECT_EQ(r.form, Form::nil);
+        EXPECT_EQ(o.out, check_arg_line("GLU_MetaQuadric_deletepeer_1", 0, vm.name(bad.type), peer_class));
+        ASSERT_EQ(vm.errors().size(), 1u);
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], peer_class, vm.name(bad.type)));
+
+        vm.clear_errors();
+        o = Vm::capture([&] {
+            r = vm.call("GLU", "glu", "_build2DMipmaps",
+                        {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4), vm.integer(4),
+                         vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), bad});
+        });
+        EXPECT_EQ(r.form, Form::nil);
+        // Only the check's line: the trace line belongs to a GLU call that is skipped.
+        EXPECT_EQ(o.out, check_arg_line("GLU_glu__build2DMipmaps_7", 6, vm.name(bad.type), pixelbuffer));
+        ASSERT_EQ(vm.errors().size(), 1u);
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], pixelbuffer, vm.name(bad.type)));
+    }
+    GLint width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 0) << "no texture was built";
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(Glu, ConformingPixelBufferAndPeerClassesPass) {
+    vm.define_class("test/Pixels", pixelbuffer);
+    vm.define_class("test/Peer", peer_class);
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    tsl_object_t pixels = vm.pixel_buffer(2 * 2 * 4, "test/Pixels");
+    tsl_object_t peer = *new_peer();
+    peers.pop_back();
+    peer.type = vm.sym("test/Peer");
+    Output o = Vm::capture([&] {
+        vm.call("GLU", "glu", "_build2DMipmaps",
+                {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(2), vm.integer(2),
+                 vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), pixels});
+        vm.call("GLU", "Quadric", "deletepeer", {peer});
+    });
+    EXPECT_EQ(o.out, mipmap_line(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, vm.pixels(pixels)));
+    EXPECT_TRUE(vm.errors().empty());
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 1);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(Glu, PeerWithoutAQuadricNeverReachesGlu) {
+    tsl_object_t empty = vm.handle(peer_class, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Output o = Vm::capture([&] {
+        EXPECT_EQ(on_peer(&empty, "drawStyle", {vm.integer(GLU_FILL)}).form, Form::nil);
+        EXPECT_EQ(on_peer(&empty, "normals", {vm.integer(GLU_SMOOTH)}).form, Form::nil);
+        EXPECT_EQ(on_peer(&empty, "sphere", {vm.real(0.5f), vm.integer(8), vm.integer(8)}).form, Form::nil);
+        EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {empty}).form, Form::nil);
+    });
+    EXPECT_EQ(o.out, "quadric draw style = 0x186AC\nquadric normals = 0x186A0\n");
+    EXPECT_EQ(lit_pixels(), 0);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+}  // namespace
+}  // namespace tarsel::test
