@@ -1,0 +1,120 @@
+// GL calls made directly in C and through the GL module's native methods,
+// side by side on one GLX context.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "glx_window.h"
+#include "harness.h"
+
+namespace tarsel::bench {
+namespace {
+
+constexpr std::size_t small_array = 16;
+constexpr std::size_t large_array = 1000000;
+
+// llvmpipe compiles its shaders on the first draw: keep that out of the figures.
+void draw_once() {
+    glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(-1, -1, 0);
+    glVertex3f(1, -1, 0);
+    glVertex3f(0, 1, 0);
+    glEnd();
+    glFinish();
+}
+
+// Storage that outlives the rows: GL keeps the selection buffer's address.
+struct DirectArrays {
+    std::vector<GLfloat> light_position{1, 2, 3, 1};
+    std::vector<GLfloat> small_floats = std::vector<GLfloat>(small_array);
+    std::vector<GLfloat> large_floats = std::vector<GLfloat>(large_array);
+    std::vector<GLuint> small_names = std::vector<GLuint>(small_array);
+    std::vector<GLuint> large_names = std::vector<GLuint>(large_array);
+};
+
+std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
+    tsl_object_t* gl = vm.class_record("GL/gl");
+    tsl_object_t* constants = vm.class_record("GL/GL");
+    // Vertices lie outside the view volume: the rows time calls, not pixels.
+    const Bracket points{[] { glBegin(GL_POINTS); }, [] { glEnd(); }};
+    const Bracket identity{[] {}, [] { glLoadIdentity(); }};
+    const auto real = [&vm](float f) { return vm.real(f); };
+    const auto integer = [&vm](int64_t i) { return vm.integer(i); };
+    const auto floats = [&vm](std::size_t n) { return vm.float_array(std::vector<float>(n)); };
+    const auto ints = [&vm](std::size_t n) { return vm.int_array(std::vector<int32_t>(n)); };
+
+    return {
+        direct_row("color3f/C", [] { glColor3f(0.25f, 0.5f, 0.75f); }),
+        native_row(vm, "color3f/ours", "GL_Metagl_color3f_3", gl,
+                   {real(0.25f), real(0.5f), real(0.75f)}),
+
+        direct_row("translatef/C", [] { glTranslatef(0.001f, 0.002f, 0.003f); }, identity),
+        native_row(vm, "translatef/ours", "GL_Metagl_translatef_3", gl,
+                   {real(0.001f), real(0.002f), real(0.003f)}, identity),
+
+        direct_row("vertex3f/C", [] { glVertex3f(2, 0, 0); }, points),
+        native_row(vm, "vertex3f/ours", "GL_Metagl_vertex3f_3", gl, {real(2), real(0), real(0)},
+                   points),
+
+        direct_row("lightfv/C",
+                   [p = c.light_position.data()] { glLightfv(GL_LIGHT0, GL_POSITION, p); }),
+        native_row(vm, "lightfv/ours", "GL_Metagl_lightfv_3", gl,
+                   {integer(GL_LIGHT0), integer(GL_POSITION), vm.float_array({1, 2, 3, 1})}),
+
+        direct_row("getError/C", [] { benchmark::DoNotOptimize(glGetError()); }),
+        native_row(vm, "getError/ours", "GL_Metagl_getError_0", gl, {}),
+
+        direct_row("isEnabled/C", [] { benchmark::DoNotOptimize(glIsEnabled(GL_LIGHTING)); }),
+        native_row(vm, "isEnabled/ours", "GL_Metagl_isEnabled_1", gl, {integer(GL_LIGHTING)}),
+
+        // In C a constant costs nothing at run time; the row shows the floor.
+        direct_row("constant/C",
+                   [] {
+                       GLenum bit = GL_COLOR_BUFFER_BIT;
+                       benchmark::DoNotOptimize(bit);
+                   }),
+        native_row(vm, "constant/ours", "GL_MetaGL_COLOR_BUFFER_BIT_0", constants, {}),
+
+        direct_row("getFloatv16/C",
+                   [p = c.small_floats.data()] { glGetFloatv(GL_MODELVIEW_MATRIX, p); }),
+        native_row(vm, "getFloatv16/ours", "GL_Metagl_getFloatv_2", gl,
+                   {integer(GL_MODELVIEW_MATRIX), floats(small_array)}),
+        direct_row("getFloatv1M/C",
+                   [p = c.large_floats.data()] { glGetFloatv(GL_MODELVIEW_MATRIX, p); }),
+        native_row(vm, "getFloatv1M/ours", "GL_Metagl_getFloatv_2", gl,
+                   {integer(GL_MODELVIEW_MATRIX), floats(large_array)}),
+
+        direct_row("selectBuffer16/C",
+                   [p = c.small_names.data()] { glSelectBuffer(small_array, p); }),
+        native_row(vm, "selectBuffer16/ours", "GL_Metagl_selectBuffer_2", gl,
+                   {integer(small_array), ints(small_array)}),
+        direct_row("selectBuffer1M/C",
+                   [p = c.large_names.data()] { glSelectBuffer(large_array, p); }),
+        native_row(vm, "selectBuffer1M/ours", "GL_Metagl_selectBuffer_2", gl,
+                   {integer(large_array), ints(large_array)}),
+    };
+}
+
+}  // namespace
+}  // namespace tarsel::bench
+
+int main(int argc, char** argv) {
+    using namespace tarsel::bench;
+    try {
+        GlxWindow window(64, 64);
+        draw_once();
+        tarsel::Vm vm;
+        vm.load("GL");
+        DirectArrays arrays;
+        std::vector<Row> rows = gl_rows(vm, arrays);
+        return run_rows(argc, argv, rows, vm);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gl_bench: %s\n", e.what());
+        return 1;
+    }
+}
