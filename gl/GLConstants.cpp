@@ -1,0 +1,4 @@
+// The 761 OpenGL constant accessors, one per line of the list.
+#include "GLConstants.h"
+
+#include "GLConstants.def"
