@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine, builds, and runs the main job on a display
-# (a virtual one when there is none).
+# Sets up a Debian machine, builds, and runs the demo: in a window when there
+# is a display, otherwise headless (on its own Xvfb) rendering build/demo.png.
+# Arguments are passed to the demo: --frames N --png FILE [--size WxH].
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages
 build build -DCMAKE_CXX_COMPILER=g++
-ensure_display
-"$root/build/bin/tarsel_smoke" "$@"
+if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
+  set -- --frames 60 --png "$root/build/demo.png"
+fi
+exec "$root/build/bin/tarsel_demo" "$@"

@@ -1,0 +1,49 @@
+// The demo's only way into the bindings: class-side and instance methods of the
+// three packages, called through the stand-in VM by export name, exactly as a
+// tarsel program's calls would reach them.
+#ifndef TARSEL_EXAMPLES_PROGRAM_H
+#define TARSEL_EXAMPLES_PROGRAM_H
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "vm.h"
+
+namespace demo {
+
+using Args = std::vector<tsl_object_t>;
+
+class Program {
+public:
+    explicit Program(tarsel::Vm& vm) : vm_(vm) {}
+
+    // `package` is "GL", "GLU" or "GLUT"; `cls` a class of it ("gl", "GL", "glut" ...).
+    tsl_object_t call(const char* package, const char* cls, const char* method, const Args& args = {});
+    tsl_object_t call_on(tsl_object_t* self, const char* package, const char* cls, const char* method,
+                         const Args& args = {});
+
+    tsl_object_t gl(const char* method, const Args& args = {}) { return call("GL", "gl", method, args); }
+    tsl_object_t GL(const char* constant) { return call("GL", "GL", constant); }
+    tsl_object_t glu(const char* method, const Args& args = {}) { return call("GLU", "glu", method, args); }
+    tsl_object_t GLU(const char* constant) { return call("GLU", "GLU", constant); }
+    tsl_object_t glut(const char* method, const Args& args = {}) { return call("GLUT", "glut", method, args); }
+    tsl_object_t GLUT(const char* constant) { return call("GLUT", "GLUT", constant); }
+
+    tsl_object_t f(float value) { return vm_.real(value); }
+    tsl_object_t i(int64_t value) { return vm_.integer(value); }
+    // A constant bitwise or'ed with others, as a tarsel program would combine them.
+    tsl_object_t bits(std::initializer_list<tsl_object_t> constants);
+
+    tarsel::Vm& vm() { return vm_; }
+
+private:
+    tsl_object_t result(const std::string& export_name, tsl_object_t* self, const Args& args);
+
+    tarsel::Vm& vm_;
+    std::unordered_map<std::string, tsl_object_t*> receivers_;
+};
+
+}  // namespace demo
+
+#endif
