@@ -21,11 +21,7 @@ double float_arg(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index, cons
 }
 
 // Null when gluNewQuadric gave none; GLU is never handed a null quadric.
-GLUquadric* quadric_of(const tsl_object_t& peer) {
-    return tsl::address_payload<GLUquadric>(peer);
-}
-
-unsigned low_bits(const void* address) { return static_cast<unsigned>(tsl::address_bits(address)); }
+GLUquadric* quadric_of(const tsl_object_t& peer) { return tsl::address_payload<GLUquadric>(peer); }
 
 tsl_object_t* set_quadric_mode(tsl_threadenv_t* threadenv, tsl_object_t* self, tsl_object_t* argv,
                                const char* name, const char* trace,
@@ -78,8 +74,9 @@ TSL_NATIVE(GLU_Metaglu__build2DMipmaps_7) {
     const int type = init_iscalar(threadenv, argv, 5, name);
     const void* pixels = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
     if (!pixels) return tsl::nil();
-    std::printf("width=%d,height=%d,format=%d,type=%d,pixelbuf=0x%X (GL_RGBA=%d, GL_UNSIGNED_BYTE=%d)\n",
-                width, height, format, type, low_bits(pixels), 6408, 5121);
+    std::printf(
+        "width=%d,height=%d,format=%d,type=%d,pixelbuf=0x%X (GL_RGBA=%d, GL_UNSIGNED_BYTE=%d)\n",
+        width, height, format, type, static_cast<unsigned>(tsl::address_bits(pixels)), 6408, 5121);
     gluBuild2DMipmaps(static_cast<GLenum>(target), internalformat, width, height,
                       static_cast<GLenum>(format), static_cast<GLenum>(type), pixels);
     return tsl::nil();

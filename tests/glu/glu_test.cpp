@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "gl_context.h"
@@ -22,7 +23,8 @@ const std::string pixelbuffer = "img/RGBAPixelBuffer";
 
 std::string hex(const void* address) {
     char text[16];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(reinterpret_cast<uintptr_t>(address)));
+    std::snprintf(text, sizeof text, "%X",
+                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(address)));
     return text;
 }
 
@@ -46,7 +48,8 @@ protected:
         return &peers.back();
     }
 
-    Result on_peer(tsl_object_t* peer, const std::string& method, const std::vector<tsl_object_t>& args) {
+    Result on_peer(tsl_object_t* peer, const std::string& method,
+                   const std::vector<tsl_object_t>& args) {
         return vm.call_on(peer, "GLU", "QuadricPeer", method, args);
     }
 
@@ -126,7 +129,8 @@ TEST_F(Glu, SphereCoversPixelsInTheQuadricsDrawStyle) {
     auto draw = [&](int style) {
         glClear(GL_COLOR_BUFFER_BIT);
         Vm::capture([&] { on_peer(peer, "drawStyle", {vm.integer(style)}); });
-        EXPECT_EQ(on_peer(peer, "sphere", {vm.real(0.5f), vm.integer(12), vm.integer(12)}).form, Form::nil);
+        EXPECT_EQ(on_peer(peer, "sphere", {vm.real(0.5f), vm.integer(12), vm.integer(12)}).form,
+                  Form::nil);
         return lit_pixels();
     };
     // A disc of radius 16 pixels is about 804 of them.
@@ -141,14 +145,39 @@ TEST_F(Glu, SphereCoversPixelsInTheQuadricsDrawStyle) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(Glu, NormalsModeDecidesTheSpheresShading) {
+    tsl_object_t* peer = new_peer();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);  // from the viewer's side
+    glEnable(GL_CULL_FACE);
+    // Red of the centre pixel and of one 12 pixels from it, on a 16-pixel sphere.
+    auto shade = [&](int mode) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glNormal3f(0, 0, 1);  // a sphere drawn with normals leaves its last one current
+        Vm::capture([&] { on_peer(peer, "normals", {vm.integer(mode)}); });
+        on_peer(peer, "sphere", {vm.real(0.5f), vm.integer(24), vm.integer(24)});
+        uint8_t centre[4], side[4];
+        glReadPixels(32, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+        glReadPixels(44, 32, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, side);
+        return std::pair<int, int>(centre[0], side[0]);
+    };
+    const auto smooth = shade(GLU_SMOOTH);
+    EXPECT_GT(smooth.first, smooth.second + 40) << "the side faces away from the light";
+    const auto none = shade(GLU_NONE);
+    EXPECT_GT(none.second, 150) << "every vertex has the current normal, facing the light";
+    EXPECT_NEAR(none.first, none.second, 2);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
 TEST_F(Glu, PerspectiveSetsTheProjectionFromSingles) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     Output o = Vm::capture([&] {
-        EXPECT_EQ(vm.call("GLU", "glu", "perspective",
-                          {vm.real(60.0f), vm.real(1.5f), vm.real(0.1f, 0xFFFFFFFF), vm.real(100.0f)})
-                      .form,
-                  Form::nil);
+        EXPECT_EQ(
+            vm.call("GLU", "glu", "perspective",
+                    {vm.real(60.0f), vm.real(1.5f), vm.real(0.1f, 0xFFFFFFFF), vm.real(100.0f)})
+                .form,
+            Form::nil);
     });
     EXPECT_EQ(o.out, "perspective = 60.000000 1.500000 0.100000 100.000000\n");
 
@@ -157,8 +186,12 @@ TEST_F(Glu, PerspectiveSetsTheProjectionFromSingles) {
     const double pi = std::acos(-1.0);
     const double f = 1 / std::tan(60.0 * pi / 360);
     const double near = 0.1f, far = 100.0;  // the near distance crossed as a single
-    const double expected[16] = {f / 1.5, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + near) / (near - far), -1,
-                                 0, 0, 2 * far * near / (near - far), 0};
+    std::vector<double> expected(16, 0.0);  // column-major
+    expected[0] = f / 1.5;
+    expected[5] = f;
+    expected[10] = (far + near) / (near - far);
+    expected[11] = -1;
+    expected[14] = 2 * far * near / (near - far);
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
     EXPECT_TRUE(vm.errors().empty());
 }
@@ -172,8 +205,8 @@ TEST_F(Glu, Build2DMipmapsBuildsEveryLevelAndPrintsItsLine) {
 
     Output o = Vm::capture([&] {
         EXPECT_EQ(vm.call("GLU", "glu", "_build2DMipmaps",
-                          {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(8), vm.integer(8),
-                           vm.integer(GL_RGB), vm.integer(GL_UNSIGNED_BYTE), rgb})
+                          {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(8),
+                           vm.integer(8), vm.integer(GL_RGB), vm.integer(GL_UNSIGNED_BYTE), rgb})
                       .form,
                   Form::nil);
     });
@@ -188,7 +221,8 @@ TEST_F(Glu, Build2DMipmapsBuildsEveryLevelAndPrintsItsLine) {
     uint8_t level1[4 * 4 * 4];
     glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level1);
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(std::vector<int>(level1 + 4 * i, level1 + 4 * i + 4), (std::vector<int>{10, 200, 30, 255}));
+        EXPECT_EQ(std::vector<int>(level1 + 4 * i, level1 + 4 * i + 4),
+                  (std::vector<int>{10, 200, 30, 255}));
     }
     glDeleteTextures(1, &texture);
     EXPECT_TRUE(vm.errors().empty());
@@ -205,29 +239,46 @@ TEST_F(Glu, WrongArgumentsAreReportedByIndexUnderTheReportedName) {
         std::string out;
         std::vector<std::string> raised_actual;  // each raise expects the other class
     } cases[] = {
-        {[&] { vm.call("GLU", "glu", "perspective", {vm.real(45), vm.real(1), vm.integer(3), vm.real(100)}); },
-         check_arg_line(perspective, 2, integer, real) + "perspective = 45.000000 1.000000 0.000000 100.000000\n",
+        {[&] {
+             vm.call("GLU", "glu", "perspective",
+                     {vm.real(45), vm.real(1), vm.integer(3), vm.real(100)});
+         },
+         check_arg_line(perspective, 2, integer, real) +
+             "perspective = 45.000000 1.000000 0.000000 100.000000\n",
          {integer}},
-        {[&] { vm.call("GLU", "glu", "perspective", {vm.integer(45), vm.real(1), vm.real(1), vm.integer(9)}); },
-         check_arg_line(perspective, 0, integer, real) + check_arg_line(perspective, 3, integer, real) +
+        {[&] {
+             vm.call("GLU", "glu", "perspective",
+                     {vm.integer(45), vm.real(1), vm.real(1), vm.integer(9)});
+         },
+         check_arg_line(perspective, 0, integer, real) +
+             check_arg_line(perspective, 3, integer, real) +
              "perspective = 0.000000 1.000000 1.000000 0.000000\n",
          {integer, integer}},
-        {[&] { on_peer(peer, "sphere", {vm.real(0.5f), float_with_bits(8), vm.integer(8)}); },
-         check_arg_line(sphere, 1, real, integer), {real}},
-        {[&] { on_peer(peer, "sphere", {vm.integer(1), vm.integer(8), vm.integer(8)}); },
-         check_arg_line(sphere, 0, integer, real), {integer}},
+        {[&] {
+             on_peer(peer, "sphere", {vm.real(0.5f), float_with_bits(8), vm.integer(8)});
+         },
+         check_arg_line(sphere, 1, real, integer),
+         {real}},
+        {[&] {
+             on_peer(peer, "sphere", {vm.integer(1), vm.integer(8), vm.integer(8)});
+         },
+         check_arg_line(sphere, 0, integer, real),
+         {integer}},
         {[&] { on_peer(peer, "drawStyle", {float_with_bits(GLU_FILL)}); },
-         check_arg_line("GLU_MetaQuadric_drawStyle_1", 0, real, integer) + "quadric draw style = 0x186AC\n",
+         check_arg_line("GLU_MetaQuadric_drawStyle_1", 0, real, integer) +
+             "quadric draw style = 0x186AC\n",
          {real}},
         {[&] { on_peer(peer, "normals", {vm.real(1.0f)}); },
-         check_arg_line("GLU_MetaQuadric_normals_1", 0, real, integer) + "quadric normals = 0x3F800000\n",
+         check_arg_line("GLU_MetaQuadric_normals_1", 0, real, integer) +
+             "quadric normals = 0x3F800000\n",
          {real}},
         {[&] {
              vm.call("GLU", "glu", "_build2DMipmaps",
-                     {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4), float_with_bits(4),
-                      vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), rgba});
+                     {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4),
+                      float_with_bits(4), vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), rgba});
          },
-         check_arg_line(mipmaps, 3, real, integer) + mipmap_line(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, vm.pixels(rgba)),
+         check_arg_line(mipmaps, 3, real, integer) +
+             mipmap_line(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, vm.pixels(rgba)),
          {real}},
     };
     for (const auto& c : cases) {
@@ -236,7 +287,8 @@ TEST_F(Glu, WrongArgumentsAreReportedByIndexUnderTheReportedName) {
         ASSERT_EQ(vm.errors().size(), c.raised_actual.size()) << c.out;
         for (std::size_t i = 0; i < c.raised_actual.size(); ++i) {
             const std::string& actual = c.raised_actual[i];
-            EXPECT_TRUE(is_type_mismatch(vm.errors()[i], actual == real ? integer : real, actual)) << c.out;
+            EXPECT_TRUE(is_type_mismatch(vm.errors()[i], actual == real ? integer : real, actual))
+                << c.out;
         }
     }
 }
@@ -254,19 +306,21 @@ TEST_F(Glu, RejectedPeerOrPixelBufferIsNeverUsedAsAnAddress) {
         Result r;
         Output o = Vm::capture([&] { r = vm.call("GLU", "Quadric", "deletepeer", {bad}); });
         EXPECT_EQ(r.form, Form::nil);
-        EXPECT_EQ(o.out, check_arg_line("GLU_MetaQuadric_deletepeer_1", 0, vm.name(bad.type), peer_class));
+        EXPECT_EQ(o.out,
+                  check_arg_line("GLU_MetaQuadric_deletepeer_1", 0, vm.name(bad.type), peer_class));
         ASSERT_EQ(vm.errors().size(), 1u);
         EXPECT_TRUE(is_type_mismatch(vm.errors()[0], peer_class, vm.name(bad.type)));
 
         vm.clear_errors();
         o = Vm::capture([&] {
             r = vm.call("GLU", "glu", "_build2DMipmaps",
-                        {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4), vm.integer(4),
-                         vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), bad});
+                        {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4),
+                         vm.integer(4), vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), bad});
         });
         EXPECT_EQ(r.form, Form::nil);
         // Only the check's line: the trace line belongs to a GLU call that is skipped.
-        EXPECT_EQ(o.out, check_arg_line("GLU_glu__build2DMipmaps_7", 6, vm.name(bad.type), pixelbuffer));
+        EXPECT_EQ(o.out,
+                  check_arg_line("GLU_glu__build2DMipmaps_7", 6, vm.name(bad.type), pixelbuffer));
         ASSERT_EQ(vm.errors().size(), 1u);
         EXPECT_TRUE(is_type_mismatch(vm.errors()[0], pixelbuffer, vm.name(bad.type)));
     }
@@ -306,7 +360,8 @@ TEST_F(Glu, PeerWithoutAQuadricNeverReachesGlu) {
     Output o = Vm::capture([&] {
         EXPECT_EQ(on_peer(&empty, "drawStyle", {vm.integer(GLU_FILL)}).form, Form::nil);
         EXPECT_EQ(on_peer(&empty, "normals", {vm.integer(GLU_SMOOTH)}).form, Form::nil);
-        EXPECT_EQ(on_peer(&empty, "sphere", {vm.real(0.5f), vm.integer(8), vm.integer(8)}).form, Form::nil);
+        EXPECT_EQ(on_peer(&empty, "sphere", {vm.real(0.5f), vm.integer(8), vm.integer(8)}).form,
+                  Form::nil);
         EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {empty}).form, Form::nil);
     });
     EXPECT_EQ(o.out, "quadric draw style = 0x186AC\nquadric normals = 0x186A0\n");
