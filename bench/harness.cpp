@@ -16,8 +16,13 @@ namespace {
 
 constexpr std::size_t warmup_calls = 20 * batch;
 constexpr std::size_t counted_calls = 100 * batch;
-constexpr int repetitions = 10;
-constexpr double seconds_per_repetition = 0.05;
+// Defaults that flags given on the command line override.
+const char* const default_flags[] = {
+    "--benchmark_repetitions=10",
+    "--benchmark_min_time=0.05",
+    "--benchmark_report_aggregates_only=true",
+    "--benchmark_enable_random_interleaving=true",
+};
 
 // The runtime operations a native method makes on its way to GL.
 const std::pair<Op, const char*> hot_ops[] = {
@@ -70,13 +75,14 @@ int time_rows(int argc, char** argv, std::vector<Row>& rows, Vm& vm) {
                                              state.counters[name] = value;
                                          }
                                      })
-            ->Repetitions(repetitions)
-            ->ReportAggregatesOnly(true)
-            ->MinTime(seconds_per_repetition)
             ->Unit(benchmark::kNanosecond);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    std::vector<char*> args{argv[0]};
+    for (const char* flag : default_flags) args.push_back(const_cast<char*>(flag));
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
