@@ -1,0 +1,62 @@
+// The package initialiser and _init, which binds the GLUT receiver.
+#include <GL/freeglut_std.h>
+
+#include <cstdio>
+
+#include "argconv.h"
+#include "module.h"
+
+using namespace tarsel_glut;
+
+namespace {
+
+// GLUT ends the process on a second glutInit, so a second package
+// initialisation does everything but that.
+bool glut_initialised = false;
+
+constexpr int init_lookups = 17;
+
+void look_up_glut_callback(tsl_threadenv_t* threadenv, const CallbackRow& row) {
+    *row.callback = tsl_threadenv_get_method4tf(glut_threadenv, glut_obj->type, *row.mid);
+    if (!*row.callback) {
+        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"), row.missing, "");
+    }
+}
+
+}  // namespace
+
+TSL_NATIVE(GLUT_MetaLibrary_init_0) {
+    int argc = tarsel_system_vmargc();
+    char** vm_argv = tarsel_system_vmargv();
+    std::puts("GLUT_MetaLibrary_init_0");
+    glut_threadenv = threadenv;
+    for (const CallbackRow& row : callback_rows) *row.mid = tsl_threadenv_getsym(threadenv, row.key);
+#define GLUT_RESOLVE_CACHE(cache, path) tsl::resolve_class(threadenv, cache, path);
+    GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
+#undef GLUT_RESOLVE_CACHE
+    if (!glut_initialised) {
+        glutInit(&argc, vm_argv);
+        glut_initialised = true;
+    }
+    initwrappers(threadenv);
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut__init_0) {
+    std::puts("GLUT_Metaglut__init_0");
+    glut_obj = tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "GLUT/glut"));
+    if (!glut_obj) {
+        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchGlobal"),
+                             "GLUT/glut is not defined", "");
+    } else {
+        for (int position = 0; position < init_lookups; ++position) {
+            for (const CallbackRow& row : callback_rows) {
+                if (row.lookup == position) look_up_glut_callback(threadenv, row);
+            }
+        }
+    }
+    tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "tarsel/lang/Heap"));
+    tsl_gc_lock(&computer);
+    tsl_gc_lock(&menustate);
+    return self;
+}

@@ -1,0 +1,123 @@
+// Windows, overlays and the main loop.
+#include <cstdio>
+
+#include "receiver_calls.h"
+#include "trampolines.h"
+
+using namespace tarsel_glut;
+
+namespace {
+
+constexpr tsl_sym_t integer = tsl::integer_type;
+
+// GLUT's main loop ends the process at a window without a display callback;
+// subwindows get this one, which dispatches nothing.
+void subwindow_display() {}
+
+}  // namespace
+
+#include "window_calls.def"
+
+TSL_NATIVE(GLUT_Metaglut_initDisplayMode_1) {
+    check_args(threadenv, argv, "GLUT_GLUT_initDisplayMode_1", {integer});
+    glutInitDisplayMode(static_cast<unsigned>(number_arg(argv, 0)));
+    return tsl::nil();
+}
+
+TSL_NATIVE(GLUT_Metaglut_initWindowPosition_2) {
+    check_args(threadenv, argv, "GLUT_GLUT_initPosition_2", {integer, integer});
+    glutInitWindowPosition(number_arg(argv, 0), number_arg(argv, 1));
+    return tsl::nil();
+}
+
+TSL_NATIVE(GLUT_Metaglut_initWindowSize_2) {
+    check_args(threadenv, argv, "GLUT_GLUT_initSize_2", {integer, integer});
+    glutInitWindowSize(number_arg(argv, 0), number_arg(argv, 1));
+    return tsl::nil();
+}
+
+TSL_NATIVE(GLUT_Metaglut__mainLoop_0) {
+    glutMainLoop();
+    return tsl::nil();
+}
+
+TSL_NATIVE(GLUT_Metaglut__createWindow_1) {
+    if (!glut_threadenv || !glut_obj) return tsl::nil();
+    const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__createWindow_1");
+    if (!title) return tsl::nil();
+    const int window = glutCreateWindow(title);
+    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    std::printf("GLUT_Metaglut_createWindow_1(): %d\n", window);
+    registerCallbacks();
+    return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
+}
+
+TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
+    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    check_args(threadenv, argv, "GLUT_Metaglut_createWindow_5",
+               {hwindow_class, integer, integer, integer, integer});
+    const int window = glutCreateSubWindow(number_arg(argv, 0), number_arg(argv, 1), number_arg(argv, 2),
+                                           number_arg(argv, 3), number_arg(argv, 4));
+    glutDisplayFunc(subwindow_display);
+    return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
+}
+
+TSL_NATIVE(GLUT_Metaglut__destroyWindow_1) {
+    check_args(threadenv, argv, "GLUT_Metaglut_destroyWindow_1", {hwindow_class});
+    std::printf("GLUT_Metaglut_destroyWindow_1(%d)\n", number_arg(argv, 0));
+    glutDestroyWindow(number_arg(argv, 0));
+    return tsl::nil();
+}
+
+TSL_NATIVE(GLUT_Metaglut_postRedisplay_1) {
+    check_args(threadenv, argv, "GLUT_Metaglut_postRedisplay_1", {hwindow_class});
+    glutPostWindowRedisplay(number_arg(argv, 0));
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_getWindow_0) { return push_handle(threadenv, hwindow_class, glutGetWindow()); }
+
+TSL_NATIVE(GLUT_Metaglut_setWindow_1) {
+    check_args(threadenv, argv, "GLUT_Metaglut_setWindow_1", {hwindow_class});
+    std::printf("GLUT_Metaglut_setWindow_1(%d)\n", number_arg(argv, 0));
+    glutSetWindow(number_arg(argv, 0));
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut__setWindowTitle_1) {
+    if (const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setWindowTitle_1")) {
+        glutSetWindowTitle(title);
+    }
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut__setIconTitle_1) {
+    if (const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setIconTitle_1")) {
+        glutSetIconTitle(title);
+    }
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_positionWindow_2) {
+    check_args(threadenv, argv, "GLUT_Metaglut_positionWindow_2", {integer, integer});
+    glutPositionWindow(number_arg(argv, 0), number_arg(argv, 1));
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_reshapeWindow_2) {
+    check_args(threadenv, argv, "GLUT_Metaglut_reshapeWindow_2", {integer, integer});
+    glutReshapeWindow(number_arg(argv, 0), number_arg(argv, 1));
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_useLayer_1) {
+    check_args(threadenv, argv, "GLUT_Metaglut_useLayer_1", {integer});
+    glutUseLayer(static_cast<GLenum>(number_arg(argv, 0)));
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_postOverlayRedisplay_1) {
+    check_args(threadenv, argv, "GLUT_Metaglut_postOverlayRedisplay_1", {hwindow_class});
+    glutPostWindowOverlayRedisplay(number_arg(argv, 0));
+    return self;
+}

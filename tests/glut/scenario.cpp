@@ -1,0 +1,153 @@
+#include "scenario.h"
+
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+
+namespace tarsel::test {
+
+const std::vector<std::string> glut_receiver_keys = {
+    "display_0",         "keyboard_3",      "mouse_4",          "motion_2",        "passiveMotion_2",
+    "reshape_2",         "entry_1",         "special_3",        "spaceballMotion_3", "spaceballRotate_3",
+    "spaceballButton_2", "buttonBox_2",     "dials_2",          "tabletMotion_2",  "tabletButton_4",
+    "menu_1",            "time_1"};
+
+namespace {
+
+std::map<int, std::function<void()>> steps;
+int next_step = 0;
+
+void run_step(int id) {
+    auto step = steps.find(id);
+    if (step == steps.end()) return;
+    auto body = std::move(step->second);
+    steps.erase(step);
+    body();
+}
+
+}  // namespace
+
+DisplayTurn::DisplayTurn() {
+    const char* display = std::getenv("DISPLAY");
+    const std::string path = std::string("/tmp/tarsel-glut-display") + (display ? display : "") + ".lock";
+    lock_ = open(path.c_str(), O_CREAT | O_RDWR, 0666);
+    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path);
+    // The previous scenario's exit may have started a reset: retry for a few seconds.
+    for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
+        display_ = XOpenDisplay(nullptr);
+        if (!display_) usleep(100 * 1000);
+    }
+}
+
+DisplayTurn::~DisplayTurn() {
+    if (display_) XCloseDisplay(display_);
+    close(lock_);
+}
+
+void GlutScenario::SetUp() {
+    x = turn.display();
+    ASSERT_NE(x, nullptr) << "no X display";
+}
+
+void GlutScenario::TearDown() {
+    EXPECT_TRUE(vm.faults().empty()) << vm.faults().front();
+    steps.clear();
+}
+
+void GlutScenario::load() {
+    loaded = Vm::capture([&] { vm.load("GLUT"); });
+}
+
+tsl_object_t GlutScenario::receiver_class(const std::string& cls, const std::vector<std::string>& keys) {
+    vm.define_class(cls);
+    for (const std::string& key : keys) {
+        vm.define_method(cls, key, [this, key](const Frame& f) {
+            Event e{key, f.env, f.self, {}, {}};
+            for (int i = 0; i < f.arity; ++i) {
+                e.args.push_back(static_cast<int64_t>(tsl::payload_bits(f.args[i])));
+                e.types.push_back(f.args[i].type);
+            }
+            events.push_back(std::move(e));
+        });
+    }
+    return vm.instance(cls);
+}
+
+Output GlutScenario::bind(const std::vector<std::string>& keys) {
+    receiver = vm.bind_global("GLUT/glut", receiver_class("app/Glut", keys));
+    return Vm::capture([&] { glut("_init"); });
+}
+
+Result GlutScenario::glut(const std::string& method, const std::vector<tsl_object_t>& args) {
+    return vm.call("GLUT", "glut", method, args);
+}
+
+tsl_object_t GlutScenario::handle(const std::string& cls, int64_t payload) {
+    return vm.handle("GLUT/" + cls, static_cast<uintptr_t>(payload));
+}
+
+tsl_object_t GlutScenario::create_window(int left, int top, int w, int h) {
+    glutInitWindowPosition(left, top);
+    glutInitWindowSize(w, h);
+    Result r;
+    Vm::capture([&] { r = glut("_createWindow", {vm.string("scenario")}); });
+    EXPECT_EQ(r.form, Form::fresh);
+    return r.value;
+}
+
+void GlutScenario::at(unsigned ms, std::function<void()> step) {
+    const int id = next_step++;
+    steps[id] = std::move(step);
+    glutTimerFunc(ms, run_step, id);
+}
+
+void GlutScenario::run(unsigned limit_ms) {
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    at(limit_ms, [] { glutLeaveMainLoop(); });
+    Result r;
+    out = Vm::capture([&] { r = glut("_mainLoop"); }).out;
+    EXPECT_EQ(r.form, Form::nil);
+}
+
+void GlutScenario::leave() { glutLeaveMainLoop(); }
+
+std::vector<Event> GlutScenario::of(const std::string& key) const {
+    std::vector<Event> found;
+    for (const Event& e : events) {
+        if (e.key == key) found.push_back(e);
+    }
+    return found;
+}
+
+void GlutScenario::move(int left, int top) {
+    XTestFakeMotionEvent(x, -1, left, top, 0);
+    XFlush(x);
+}
+
+void GlutScenario::button(int number, bool down) {
+    XTestFakeButtonEvent(x, static_cast<unsigned>(number), down, 0);
+    XFlush(x);
+}
+
+void GlutScenario::key(unsigned code, bool down) {
+    XTestFakeKeyEvent(x, code, down, 0);
+    XFlush(x);
+}
+
+unsigned GlutScenario::keycode(unsigned long keysym) { return XKeysymToKeycode(x, keysym); }
+
+void GlutScenario::map_key(unsigned code, unsigned long keysym) {
+    KeySym both[2] = {keysym, keysym};
+    XChangeKeyboardMapping(x, static_cast<int>(code), 2, both, 1);
+    XSync(x, False);
+}
+
+}  // namespace tarsel::test

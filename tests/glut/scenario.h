@@ -1,0 +1,89 @@
+// A GLUT program as the VM runs one: the package loaded, a receiver class of
+// host methods bound as the global "GLUT/glut", GLUT's loop run for a bounded
+// time, and real X input injected while it runs.
+#ifndef TARSEL_TESTS_GLUT_SCENARIO_H
+#define TARSEL_TESTS_GLUT_SCENARIO_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+struct _XDisplay;
+
+namespace tarsel::test {
+
+// One invocation of a host method: its key, receiver and Integer arguments.
+struct Event {
+    std::string key;
+    tsl_threadenv_t* env;
+    tsl_object_t* self;
+    std::vector<int64_t> args;
+    std::vector<tsl_sym_t> types;
+};
+
+// Scenarios on one display take turns, held for the life of this object:
+// their windows would overlap and their input reach each other's windows.
+// The turn's own connection also keeps the X server from resetting, which it
+// does when its last client leaves, so GLUT's connection cannot meet a reset.
+class DisplayTurn {
+public:
+    DisplayTurn();
+    ~DisplayTurn();
+    DisplayTurn(const DisplayTurn&) = delete;
+    DisplayTurn& operator=(const DisplayTurn&) = delete;
+    _XDisplay* display() const { return display_; }
+
+private:
+    int lock_;
+    _XDisplay* display_ = nullptr;
+};
+
+// The 17 methods that _init looks up on the GLUT receiver.
+extern const std::vector<std::string> glut_receiver_keys;
+
+class GlutScenario : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the package; then `bind` defines `keys` on a receiver class, binds
+    // it as "GLUT/glut" and runs _init.
+    void load();
+    Output bind(const std::vector<std::string>& keys = glut_receiver_keys);
+    // A class whose instances receive `keys`, each recorded into events.
+    tsl_object_t receiver_class(const std::string& cls, const std::vector<std::string>& keys);
+
+    Result glut(const std::string& method, const std::vector<tsl_object_t>& args = {});
+    tsl_object_t handle(const std::string& cls, int64_t payload);
+    tsl_object_t create_window(int x, int y, int w, int h);
+
+    // Runs `step` from GLUT's loop after `ms` milliseconds.
+    void at(unsigned ms, std::function<void()> step);
+    // Runs GLUT's loop until leave() or `limit_ms`, whichever comes first.
+    void run(unsigned limit_ms);
+    void leave();
+
+    std::vector<Event> of(const std::string& key) const;
+
+    // XTest input on a second connection; positions are screen coordinates.
+    void move(int x, int y);
+    void button(int number, bool down);
+    void key(unsigned keycode, bool down);
+    unsigned keycode(unsigned long keysym);
+    // Gives an unused keycode a keysym, as Xvfb's keymap has none above 127.
+    void map_key(unsigned code, unsigned long keysym);
+
+    DisplayTurn turn;
+    Vm vm;
+    Output loaded;
+    std::vector<Event> events;
+    std::string out;  // standard output of the last run
+    tsl_object_t* receiver = nullptr;  // the global "GLUT/glut"
+    _XDisplay* x = nullptr;
+};
+
+}  // namespace tarsel::test
+
+#endif
