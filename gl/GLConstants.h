@@ -18,8 +18,9 @@ inline tsl_object_t* push(tsl_threadenv_t* threadenv, tsl_object_t*, tsl_object_
 
 }  // namespace gl_constants
 
-#define GL_CONSTANT_ACCESSOR(export_name, value)                                        \
-    static_assert(gl_constants::is_unsigned_32(value), #export_name ": not an unsigned 32-bit value"); \
+#define GL_CONSTANT_ACCESSOR(export_name, value)                  \
+    static_assert(gl_constants::is_unsigned_32(value),            \
+                  #export_name ": not an unsigned 32-bit value"); \
     TSL_NATIVE(export_name) { return gl_constants::push(threadenv, method, self, argv, value); }
 
 // The name is only pasted, never expanded on its own, so a name that is also

@@ -16,8 +16,6 @@
 
 namespace gl_functions {
 
-using tsl_env = tsl_threadenv_t;
-
 // ---- Parameters: a letter and a converter per type --------------------------
 // By C++ type: GLenum, GLuint and GLbitfield are all unsigned int, GLint and
 // GLsizei both int, GLclampf is float and GLclampd double.
@@ -28,7 +26,7 @@ struct param;
 template <>
 struct param<GLint> {
     static constexpr char letter = 'i';
-    static GLint convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLint convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return init_iscalar(env, argv, n, name);
     }
 };
@@ -36,7 +34,7 @@ struct param<GLint> {
 template <>
 struct param<GLuint> {
     static constexpr char letter = 'i';
-    static GLuint convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLuint convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return static_cast<GLuint>(init_iscalar(env, argv, n, name));
     }
 };
@@ -45,7 +43,7 @@ struct param<GLuint> {
 template <>
 struct param<GLboolean> {
     static constexpr char letter = 'b';
-    static GLboolean convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLboolean convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return static_cast<GLboolean>(init_iscalar(env, argv, n, name));
     }
 };
@@ -53,7 +51,7 @@ struct param<GLboolean> {
 template <>
 struct param<GLfloat> {
     static constexpr char letter = 'f';
-    static GLfloat convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLfloat convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return init_fscalar(env, argv, n, name);
     }
 };
@@ -61,7 +59,7 @@ struct param<GLfloat> {
 template <>
 struct param<GLdouble> {
     static constexpr char letter = 'd';
-    static GLdouble convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLdouble convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return init_dscalar(env, argv, n, name);
     }
 };
@@ -73,7 +71,7 @@ struct array;
 template <>
 struct array<GLint> {
     static constexpr char letter = 'I';
-    static GLint* convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLint* convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return init_ivec(env, argv, n, name);
     }
 };
@@ -81,7 +79,7 @@ struct array<GLint> {
 template <>
 struct array<GLuint> {
     static constexpr char letter = 'I';
-    static GLuint* convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLuint* convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return reinterpret_cast<GLuint*>(init_ivec(env, argv, n, name));
     }
 };
@@ -90,7 +88,7 @@ struct array<GLuint> {
 template <>
 struct array<GLboolean> {
     static constexpr char letter = 'B';
-    static GLboolean* convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLboolean* convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return reinterpret_cast<GLboolean*>(init_ivec(env, argv, n, name));
     }
 };
@@ -98,7 +96,7 @@ struct array<GLboolean> {
 template <>
 struct array<GLfloat> {
     static constexpr char letter = 'F';
-    static GLfloat* convert(tsl_env* env, tsl_object_t* argv, int n, const char* name) {
+    static GLfloat* convert(tsl_threadenv_t* env, tsl_object_t* argv, int n, const char* name) {
         return init_fvec(env, argv, n, name);
     }
 };
@@ -164,14 +162,14 @@ struct wrapper<Function, R (*)(Params...)> {
     static constexpr std::size_t arity = sizeof...(Params);
     static constexpr char letters[] = {param<Params>::letter..., '\0'};
 
-    static tsl_object_t* call(tsl_env* env, tsl_object_t*, tsl_object_t*, tsl_object_t* argv,
-                              const char* name) {
+    static tsl_object_t* call(tsl_threadenv_t* env, tsl_object_t*, tsl_object_t*,
+                              tsl_object_t* argv, const char* name) {
         return convert_and_call(env, argv, name, std::index_sequence_for<Params...>{});
     }
 
 private:
     template <std::size_t... I>
-    static tsl_object_t* convert_and_call(tsl_env* env, [[maybe_unused]] tsl_object_t* argv,
+    static tsl_object_t* convert_and_call(tsl_threadenv_t* env, [[maybe_unused]] tsl_object_t* argv,
                                           [[maybe_unused]] const char* name,
                                           std::index_sequence<I...>) {
         // A braced list converts the arguments in index order.
@@ -183,7 +181,9 @@ private:
         } else {
             // Pushed before the call, and well-formed even if the call is skipped.
             tsl_object_t* slot = tsl::push_value(env, tsl::integer_type, 0);
-            if (!skip) tsl::fill(slot, tsl::integer_type, result<R>::payload(Function(std::get<I>(args)...)));
+            if (!skip)
+                tsl::fill(slot, tsl::integer_type,
+                          result<R>::payload(Function(std::get<I>(args)...)));
             return slot;
         }
     }
@@ -201,15 +201,15 @@ constexpr bool calls_its_namesake(std::string_view method, std::string_view func
 
 }  // namespace gl_functions
 
-#define WRAP(name, function, count, listed)                                                        \
-    static_assert(gl_functions::calls_its_namesake(#name, #function),                              \
-                  #function " is not the OpenGL function of the method " #name);                   \
-    static_assert(std::string_view(gl_functions::wrapper<&function>::letters) == listed,                 \
-                  #function ": the listed letters differ from its parameter types");               \
-    static_assert(gl_functions::wrapper<&function>::arity == (count),                              \
-                  #function ": the listed arity differs from its parameter count");                \
-    TSL_NATIVE(GL_Metagl_##name##_##count) {                                                       \
-        return gl_functions::wrapper<&function>::call(threadenv, method, self, argv, #function);   \
+#define WRAP(name, function, count, listed)                                                      \
+    static_assert(gl_functions::calls_its_namesake(#name, #function),                            \
+                  #function " is not the OpenGL function of the method " #name);                 \
+    static_assert(std::string_view(gl_functions::wrapper<&function>::letters) == listed,         \
+                  #function ": the listed letters differ from its parameter types");             \
+    static_assert(gl_functions::wrapper<&function>::arity == (count),                            \
+                  #function ": the listed arity differs from its parameter count");              \
+    TSL_NATIVE(GL_Metagl_##name##_##count) {                                                     \
+        return gl_functions::wrapper<&function>::call(threadenv, method, self, argv, #function); \
     }
 
 #endif

@@ -27,11 +27,13 @@ TSL_NATIVE(GL_Metagl__drawPixels_5) {
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 3, name));
     const void* pixels = tsl::pixel_buffer(threadenv, argv, 4, pixelbuffer_class, name);
 
-    std::printf("GL_Metagl__drawPixels_5(%d,%d,%d,%d,0x%X\n", width, height, static_cast<int>(format), static_cast<int>(type),
+    std::printf("GL_Metagl__drawPixels_5(%d,%d,%d,%d,0x%X\n", width, height,
+                static_cast<int>(format), static_cast<int>(type),
                 static_cast<unsigned>(tsl::address_bits(pixels)));
     GLfloat position[4];
     glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
-    std::printf("glGet: x=%f, y=%f, z=%f, w=%f\n", position[0], position[1], position[2], position[3]);
+    std::printf("glGet: x=%f, y=%f, z=%f, w=%f\n", position[0], position[1], position[2],
+                position[3]);
     GLfloat valid;
     glGetFloatv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
     std::printf("glGet: valid=%f\n", valid);
@@ -66,9 +68,11 @@ TSL_NATIVE(GL_Metagl__texImage2D_9) {
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 7, name));
     const void* pixels = tsl::pixel_buffer(threadenv, argv, 8, pixelbuffer_class, name);
 
-    if (pixels) glTexImage2D(target, level, components, width, height, border, format, type, pixels);
+    if (pixels)
+        glTexImage2D(target, level, components, width, height, border, format, type, pixels);
     // The one place OpenGL's error state is read: right after the upload.
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) std::fprintf(stderr, "GL error occurred: %d\n", static_cast<int>(error));
+    if (error != GL_NO_ERROR)
+        std::fprintf(stderr, "GL error occurred: %d\n", static_cast<int>(error));
     return tsl::nil();
 }

@@ -20,7 +20,8 @@ std::map<std::string, uint64_t> header_values() {
         std::string line;
         std::smatch m;
         while (std::getline(in, line)) {
-            if (std::regex_match(line, m, define)) values.emplace(m[1], std::stoull(m[2], nullptr, 0));
+            if (std::regex_match(line, m, define))
+                values.emplace(m[1], std::stoull(m[2], nullptr, 0));
         }
     }
     return values;
@@ -32,7 +33,9 @@ std::vector<std::string> accessor_names() {
     std::vector<std::string> names;
     const std::string prefix = "GL_MetaGL_", suffix = "_0";
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0) names.push_back(line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
+        if (line.rfind(prefix, 0) == 0)
+            names.push_back(
+                line.substr(prefix.size(), line.size() - prefix.size() - suffix.size()));
     }
     return names;
 }
@@ -52,7 +55,8 @@ TEST_F(Constants, EveryAccessorPushesAFreshIntegerOfTheHeadersValue) {
             value = headers.find(gl_name);
             ASSERT_NE(value, headers.end()) << "GL_" << gl_name << " is in no system header";
         }
-        EXPECT_TRUE(is_integer(vm.call("GL", "GL", method), static_cast<int64_t>(value->second))) << method;
+        EXPECT_TRUE(is_integer(vm.call("GL", "GL", method), static_cast<int64_t>(value->second)))
+            << method;
     }
     EXPECT_EQ(vm.calls(Op::push), names.size());
     EXPECT_EQ(vm.total_calls(), names.size()) << "an accessor makes no runtime call but its push";
@@ -63,17 +67,24 @@ TEST_F(Constants, SpotValues) {
     const struct {
         const char* method;
         int64_t value;
-    } cases[] = {{"_2D", 1536},          {"FALSE", 0},
-                 {"POINTS", 0},          {"ZERO", 0},
-                 {"NONE", 0},            {"NO_ERROR", 0},
+    } cases[] = {{"_2D", 1536},
+                 {"FALSE", 0},
+                 {"POINTS", 0},
+                 {"ZERO", 0},
+                 {"NONE", 0},
+                 {"NO_ERROR", 0},
                  {"ALL_ATTRIB_BITS", 1048575},
                  {"CLIENT_ALL_ATTRIB_BITS", 4294967295},
                  {"MULTISAMPLE_BIT", 536870912},
-                 {"VERSION_1_1", 1},     {"COLOR_BUFFER_BIT", 16384},
-                 {"LOGIC_OP", 3057},     {"INDEX_LOGIC_OP", 3057},
+                 {"VERSION_1_1", 1},
+                 {"COLOR_BUFFER_BIT", 16384},
+                 {"LOGIC_OP", 3057},
+                 {"INDEX_LOGIC_OP", 3057},
                  {"VERTEX_ARRAY_EXT", 32884},
-                 {"_4_BYTES", 0x1409},   {"_3D_COLOR_TEXTURE", 0x0603}};
-    for (const auto& c : cases) EXPECT_TRUE(is_integer(vm.call("GL", "GL", c.method), c.value)) << c.method;
+                 {"_4_BYTES", 0x1409},
+                 {"_3D_COLOR_TEXTURE", 0x0603}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(is_integer(vm.call("GL", "GL", c.method), c.value)) << c.method;
 }
 
 TEST_F(Constants, EachCallPushesItsOwnSlot) {
@@ -88,7 +99,8 @@ TEST_F(Constants, EachCallPushesItsOwnSlot) {
 TEST_F(Constants, ALeadingDigitIsReachedOnlyUnderItsUnderscoreName) {
     EXPECT_TRUE(vm.exports("GL_MetaGL__2D_0"));
     EXPECT_FALSE(vm.exports("GL_MetaGL_2D_0"));
-    EXPECT_FALSE(vm.exports("GL_MetaGL_TEXTURE_3D_EXT_0")) << "a constant outside the list has no accessor";
+    EXPECT_FALSE(vm.exports("GL_MetaGL_TEXTURE_3D_EXT_0"))
+        << "a constant outside the list has no accessor";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #ifndef TARSEL_TESTS_GL_MODULE_H
 #define TARSEL_TESTS_GL_MODULE_H
 
-#include <memory>
 #include <string>
 #include <vector>
 

@@ -71,7 +71,9 @@ TEST_F(Pixels, DrawPixelsAtAnInvalidRasterPositionStillCallsOpenGL) {
     tsl_object_t buffer = vm.pixel_buffer(4);
     // A type OpenGL rejects shows that the call was made: nothing is drawn at an invalid position.
     const Output o = printed("_drawPixels", {i(1), i(1), rgba(), constant("RGBA"), buffer});
-    EXPECT_EQ(o.out.rfind("GL_Metagl__drawPixels_5(1,1,6408,6408," + address_of(buffer) + "\nglGet: x=", 0), 0u)
+    EXPECT_EQ(o.out.rfind(
+                  "GL_Metagl__drawPixels_5(1,1,6408,6408," + address_of(buffer) + "\nglGet: x=", 0),
+              0u)
         << o.out;
     EXPECT_NE(o.out.find("\nglGet: valid=0.000000\n"), std::string::npos) << o.out;
     EXPECT_EQ(gl_error(), GL_INVALID_ENUM);
@@ -80,7 +82,8 @@ TEST_F(Pixels, DrawPixelsAtAnInvalidRasterPositionStillCallsOpenGL) {
 TEST_F(Pixels, TexImageReportsTheErrorOfItsUploadOnStandardError) {
     tsl_object_t texels = vm.pixel_buffer(4 * 4 * 4);
     auto upload = [&](tsl_object_t target) {
-        return printed("_texImage2D", {target, i(0), rgba(), i(4), i(4), i(0), rgba(), bytes(), texels});
+        return printed("_texImage2D",
+                       {target, i(0), rgba(), i(4), i(4), i(0), rgba(), bytes(), texels});
     };
     Output o = upload(i(0));
     EXPECT_EQ(o.err, "GL error occurred: 1280\n");
@@ -132,7 +135,8 @@ TEST_F(Pixels, AConformingPixelBufferClassPasses) {
     tsl_object_t mine = vm.pixel_buffer(4, "img/MyPixels");
     const Output o = printed("_readPixels", {i(3), i(3), i(1), i(1), rgba(), bytes(), mine});
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(std::vector<uint8_t>(vm.pixels(mine), vm.pixels(mine) + 4), (std::vector<uint8_t>{255, 0, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(vm.pixels(mine), vm.pixels(mine) + 4),
+              (std::vector<uint8_t>{255, 0, 255, 255}));
 }
 
 TEST_F(Pixels, AWrongIntegerIsReportedAndItsNumberStillUsed) {
@@ -146,7 +150,8 @@ TEST_F(Pixels, AWrongIntegerIsReportedAndItsNumberStillUsed) {
     EXPECT_EQ(o.out, check_arg_line("glReadPixels", 2, float_name, integer_name));
     ASSERT_EQ(vm.errors().size(), 1u);
     EXPECT_TRUE(is_type_mismatch(vm.errors()[0], integer_name, float_name));
-    EXPECT_EQ(std::vector<uint8_t>(vm.pixels(buffer), vm.pixels(buffer) + 16), repeated({0, 255, 0, 255}, 4));
+    EXPECT_EQ(std::vector<uint8_t>(vm.pixels(buffer), vm.pixels(buffer) + 16),
+              repeated({0, 255, 0, 255}, 4));
 }
 
 }  // namespace

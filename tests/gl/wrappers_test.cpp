@@ -18,21 +18,26 @@ struct Row {
     const char* methods;
 };
 const Row rows[] = {
-    {"", false, "end endList finish flush initNames loadIdentity popAttrib popClientAttrib popMatrix popName "
+    {"", false,
+     "end endList finish flush initNames loadIdentity popAttrib popClientAttrib popMatrix popName "
      "pushMatrix"},
     {"", true, "getError"},
     {"B", false, "edgeFlagv"},
-    {"F", false, "color3fv color4fv evalCoord1fv evalCoord2fv indexfv loadMatrixf multMatrixf normal3fv "
+    {"F", false,
+     "color3fv color4fv evalCoord1fv evalCoord2fv indexfv loadMatrixf multMatrixf normal3fv "
      "rasterPos2fv rasterPos3fv rasterPos4fv texCoord1fv texCoord2fv texCoord3fv texCoord4fv "
      "vertex2fv vertex3fv vertex4fv"},
-    {"I", false, "color3iv color3uiv color4iv color4uiv indexiv normal3iv rasterPos2iv rasterPos3iv rasterPos4iv "
+    {"I", false,
+     "color3iv color3uiv color4iv color4uiv indexiv normal3iv rasterPos2iv rasterPos3iv "
+     "rasterPos4iv "
      "texCoord1iv texCoord2iv texCoord3iv texCoord4iv vertex2iv vertex3iv vertex4iv"},
     {"b", false, "depthMask edgeFlag"},
     {"d", false, "evalCoord1d indexd texCoord1d"},
     {"f", false, "clearIndex evalCoord1f indexf lineWidth passThrough pointSize texCoord1f"},
     {"i", true, "getString"},
     {"i", true, "isEnabled isList isTexture"},
-    {"i", false, "arrayElement begin blendEquation callList clear clearStencil cullFace depthFunc disable "
+    {"i", false,
+     "arrayElement begin blendEquation callList clear clearStencil cullFace depthFunc disable "
      "disableClientState drawBuffer enable enableClientState evalPoint1 frontFace indexMask indexi "
      "listBase loadName logicOp matrixMode pushAttrib pushClientAttrib pushName readBuffer "
      "resetHistogram resetMinmax shadeModel stencilMask texCoord1i"},
@@ -44,9 +49,11 @@ const Row rows[] = {
     {"ff", false, "evalCoord2f pixelZoom polygonOffset rasterPos2f texCoord2f vertex2f"},
     {"iB", false, "edgeFlagPointer getBooleanv"},
     {"iF", false, "fogfv getFloatv getPixelMapfv lightModelfv"},
-    {"iI", false, "deleteTextures fogiv genTextures getIntegerv getPixelMapuiv lightModeliv selectBuffer"},
+    {"iI", false,
+     "deleteTextures fogiv genTextures getIntegerv getPixelMapuiv lightModeliv selectBuffer"},
     {"if", false, "accum alphaFunc fogf lightModelf pixelStoref pixelTransferf"},
-    {"ii", false, "bindTexture blendFunc colorMaterial deleteLists evalPoint2 fogi hint lightModeli newList "
+    {"ii", false,
+     "bindTexture blendFunc colorMaterial deleteLists evalPoint2 fogi hint lightModeli newList "
      "pixelStorei pixelTransferi polygonMode rasterPos2i texCoord2i vertex2i"},
     {"ddd", false, "color3d normal3d rasterPos3d scaled texCoord3d translated vertex3d"},
     {"fff", false, "color3f normal3f rasterPos3f scalef texCoord3f translatef vertex3f"},
@@ -54,26 +61,33 @@ const Row rows[] = {
     {"iIF", false, "prioritizeTextures"},
     {"idd", false, "mapGrid1d"},
     {"iff", false, "mapGrid1f"},
-    {"iiF", false, "colorTableParameterfv convolutionParameterfv feedbackBuffer getColorTableParameterfv "
+    {"iiF", false,
+     "colorTableParameterfv convolutionParameterfv feedbackBuffer getColorTableParameterfv "
      "getConvolutionParameterfv getHistogramParameterfv getLightfv getMapfv getMaterialfv "
      "getMinmaxParameterfv getTexEnvfv getTexGenfv getTexParameterfv lightfv materialfv pixelMapfv "
      "texEnvfv texGenfv texParameterfv"},
-    {"iiI", false, "colorTableParameteriv convolutionParameteriv getColorTableParameteriv getConvolutionParameteriv "
+    {"iiI", false,
+     "colorTableParameteriv convolutionParameteriv getColorTableParameteriv "
+     "getConvolutionParameteriv "
      "getHistogramParameteriv getLightiv getMapiv getMaterialiv getMinmaxParameteriv getTexEnviv "
-     "getTexGeniv getTexParameteriv lightiv materialiv pixelMapuiv texEnviv texGeniv texParameteriv"},
+     "getTexGeniv getTexParameteriv lightiv materialiv pixelMapuiv texEnviv texGeniv "
+     "texParameteriv"},
     {"iib", false, "minmax"},
     {"iid", false, "texGend"},
     {"iif", false, "convolutionParameterf lightf materialf texEnvf texGenf texParameterf"},
-    {"iii", false, "color3i color3ui convolutionParameteri drawArrays evalMesh1 lighti materiali normal3i "
+    {"iii", false,
+     "color3i color3ui convolutionParameteri drawArrays evalMesh1 lighti materiali normal3i "
      "rasterPos3i stencilFunc stencilOp texCoord3i texEnvi texGeni texParameteri vertex3i"},
     {"bbbb", false, "colorMask"},
     {"dddd", false, "color4d rasterPos4d rectd rotated texCoord4d vertex4d"},
-    {"ffff", false, "blendColor clearAccum clearColor color4f rasterPos4f rectf rotatef texCoord4f vertex4f"},
+    {"ffff", false,
+     "blendColor clearAccum clearColor color4f rasterPos4f rectf rotatef texCoord4f vertex4f"},
     {"iiiF", false, "getTexLevelParameterfv"},
     {"iiiI", false, "getTexLevelParameteriv"},
     {"iiib", false, "histogram"},
     {"iiii", false, "color4i color4ui rasterPos4i recti scissor texCoord4i vertex4i viewport"},
-    {"iiiii", false, "copyColorSubTable copyColorTable copyConvolutionFilter1D copyPixels evalMesh2"},
+    {"iiiii", false,
+     "copyColorSubTable copyColorTable copyConvolutionFilter1D copyPixels evalMesh2"},
     {"dddddd", false, "frustum ortho"},
     {"iddidd", false, "mapGrid2d"},
     {"iffiff", false, "mapGrid2f"},
@@ -87,9 +101,14 @@ const Row rows[] = {
 
 const std::string& expected_class(char letter) {
     switch (letter) {
-        case 'i': case 'b': return integer_name;
-        case 'f': case 'd': return float_name;
-        default: return packed_name;
+        case 'i':
+        case 'b':
+            return integer_name;
+        case 'f':
+        case 'd':
+            return float_name;
+        default:
+            return packed_name;
     }
 }
 
@@ -101,19 +120,23 @@ class Wrappers : public GlDrawing {
 protected:
     tsl_object_t i(int64_t value) const { return vm.integer(value); }
     tsl_object_t f(float value) { return vm.real(value); }
-    int64_t payload(const Result& r) const { return static_cast<int64_t>(tsl::payload_bits(r.value)); }
+    int64_t payload(const Result& r) const {
+        return static_cast<int64_t>(tsl::payload_bits(r.value));
+    }
 };
 
 TEST_F(Wrappers, TheTableNamesEveryExportedWrapper) {
     std::set<std::string> listed, exported;
     for (const Row& row : rows) {
         std::istringstream methods(row.methods);
-        for (std::string m; methods >> m;) listed.insert(m + "_" + std::to_string(std::strlen(row.letters)));
+        for (std::string m; methods >> m;)
+            listed.insert(m + "_" + std::to_string(std::strlen(row.letters)));
     }
     std::ifstream in(TARSEL_GL_EXPORTS);
     const std::string prefix = "GL_Metagl_";
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind(prefix, 0) == 0 && line[prefix.size()] != '_') exported.insert(line.substr(prefix.size()));
+        if (line.rfind(prefix, 0) == 0 && line[prefix.size()] != '_')
+            exported.insert(line.substr(prefix.size()));
     }
     EXPECT_EQ(listed.size(), 264u);
     EXPECT_EQ(listed, exported);
@@ -145,7 +168,8 @@ TEST_F(Wrappers, EveryWrongArgumentIsReportedInIndexOrder) {
             }
             for (std::size_t k = 0; k < arity; ++k) {
                 ASSERT_LT(raised + k, vm.errors().size()) << method;
-                EXPECT_TRUE(is_type_mismatch(vm.errors()[raised + k], expected_class(row.letters[k]), char_name))
+                EXPECT_TRUE(is_type_mismatch(vm.errors()[raised + k],
+                                             expected_class(row.letters[k]), char_name))
                     << method << " arg " << k;
             }
             raised += arity;
@@ -196,16 +220,19 @@ TEST_F(Wrappers, QueriesWriteIntoTheTarselArray) {
     gl("clearColor", {f(.25f), f(.5f), f(.75f), f(1)});
     tsl_object_t colour = vm.float_array({0, 0, 0, 0});
     gl("getFloatv", {constant("COLOR_CLEAR_VALUE"), colour});
-    EXPECT_EQ(std::vector<float>(vm.floats(colour), vm.floats(colour) + 4), (std::vector<float>{.25f, .5f, .75f, 1}));
+    EXPECT_EQ(std::vector<float>(vm.floats(colour), vm.floats(colour) + 4),
+              (std::vector<float>{.25f, .5f, .75f, 1}));
 
     gl("viewport", {i(1), i(2), i(30), i(40)});
     tsl_object_t box = vm.int_array({0, 0, 0, 0});
     gl("getIntegerv", {constant("VIEWPORT"), box});
-    EXPECT_EQ(std::vector<int32_t>(vm.ints(box), vm.ints(box) + 4), (std::vector<int32_t>{1, 2, 30, 40}));
+    EXPECT_EQ(std::vector<int32_t>(vm.ints(box), vm.ints(box) + 4),
+              (std::vector<int32_t>{1, 2, 30, 40}));
 
     gl("color4fv", {vm.float_array({1, .5f, .25f, 0})});
     gl("getFloatv", {constant("CURRENT_COLOR"), colour});
-    EXPECT_EQ(std::vector<float>(vm.floats(colour), vm.floats(colour) + 4), (std::vector<float>{1, .5f, .25f, 0}));
+    EXPECT_EQ(std::vector<float>(vm.floats(colour), vm.floats(colour) + 4),
+              (std::vector<float>{1, .5f, .25f, 0}));
     EXPECT_TRUE(vm.errors().empty());
 }
 
@@ -308,12 +335,13 @@ TEST_F(Wrappers, AcceptedArgumentsCostOneRuntimeCallEachAndThreeForAnArray) {
         std::vector<tsl_object_t> args;
         uint64_t calls;
         std::size_t pushes;
-    } cases[] = {{"color3f", {red, zero, zero}, 3, 0},
-                 {"color3fv", {rgb}, 3, 0},
-                 {"lightfv", {constant("LIGHT0"), constant("AMBIENT"), vm.float_array({1, 1, 1, 1})}, 5, 0},
-                 {"isEnabled", {depth}, 2, 1},
-                 {"getError", {}, 1, 1},
-                 {"end", {}, 0, 0}};
+    } cases[] = {
+        {"color3f", {red, zero, zero}, 3, 0},
+        {"color3fv", {rgb}, 3, 0},
+        {"lightfv", {constant("LIGHT0"), constant("AMBIENT"), vm.float_array({1, 1, 1, 1})}, 5, 0},
+        {"isEnabled", {depth}, 2, 1},
+        {"getError", {}, 1, 1},
+        {"end", {}, 0, 0}};
     for (const auto& c : cases) {
         vm.reset_counters();
         const Result r = gl(c.method, c.args);
