@@ -75,7 +75,7 @@ def main():
     glFinish()
     table, keep = rows()
     variant = "PyOpenGL" if OpenGL.ERROR_CHECKING else "PyOpenGL, no error checking"
-    timing.report(variant, timing.measure(table))
+    timing.report(variant, timing.measure(table), renderer=glGetString(GL_RENDERER).decode())
     del keep
 
 

@@ -34,8 +34,8 @@ def measure(table):
     return samples
 
 
-def report(variant, samples):
-    json.dump({"variant": variant,
+def report(variant, samples, **facts):
+    json.dump({"variant": variant, **facts,
                "rows": {name: {"median_ns": statistics.median(s), "samples_ns": s}
                         for name, s in samples.items()}},
               sys.stdout, indent=1)

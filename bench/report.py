@@ -1,0 +1,160 @@
+"""Turns one bench run's figures into the table of bench/README.md and the
+data of its chart.
+
+report.py RESULTS_DIR README CHART_DATA
+RESULTS_DIR holds gl.json and glut.json (Google Benchmark), perl.json,
+pyopengl.json and pyopengl-nocheck.json (the scripted rows) and the
+callgrind dumps gl.out.* and glut.out.*.
+"""
+import glob
+import json
+import os
+import platform
+import re
+import sys
+
+# Row, label, and the runtime calls an accepted call must cost: one per
+# scalar argument, three per array, one per fresh result, one per invocation.
+ROWS = [
+    ("color3f", "glColor3f (3 Float)", 3),
+    ("translatef", "glTranslatef (3 Float)", 3),
+    ("vertex3f", "glVertex3f in glBegin/glEnd", 3),
+    ("lightfv", "glLightfv (2 Integer, Float array)", 5),
+    ("getError", "glGetError (Integer result)", 1),
+    ("isEnabled", "glIsEnabled (Integer, Integer result)", 2),
+    ("constant", "GL_COLOR_BUFFER_BIT accessor", 1),
+    ("getFloatv16", "glGetFloatv, 16-element array", 4),
+    ("getFloatv1M", "glGetFloatv, 1,000,000-element array", 4),
+    ("selectBuffer16", "glSelectBuffer, 16-element array", 4),
+    ("selectBuffer1M", "glSelectBuffer, 1,000,000-element array", 4),
+    ("idle", "idle event: trampoline to host method", 1),
+    ("timer", "timer event (1 Integer): trampoline to host method", 2),
+]
+SCRIPTED = [("Perl", "perl.json"), ("PyOpenGL", "pyopengl.json"),
+            ("PyOpenGL, no error checking", "pyopengl-nocheck.json")]
+BEGIN, END = "<!-- results:begin -->", "<!-- results:end -->"
+
+
+def google_benchmark(path):
+    """{"row/variant": {"median": ns, "stddev": ns, counters...}}"""
+    figures = {}
+    with open(path) as f:
+        for b in json.load(f)["benchmarks"]:
+            entry = figures.setdefault(b["run_name"], {})
+            entry[b["aggregate_name"]] = b["real_time"]
+            if b["aggregate_name"] == "median":
+                entry.update({k: v for k, v in b.items() if k.endswith("calls") or k in
+                              ("conjunct", "push", "packed_array_type", "packed_array_at")})
+    return figures
+
+
+def instructions(results):
+    """{"row/variant": instructions per call} from the callgrind dumps."""
+    counts = {}
+    for path in glob.glob(os.path.join(results, "*.out.*")):
+        with open(path) as f:
+            text = f.read()
+        trigger = re.search(r"^desc: Trigger: Client Request: (\S+) x(\d+)$", text, re.M)
+        total = re.search(r"^summary: (\d+)$", text, re.M)
+        if trigger and total:
+            counts[trigger.group(1)] = int(total.group(1)) / int(trigger.group(2))
+    return counts
+
+
+def fmt(value, digits=1):
+    return "" if value is None else f"{value:,.{digits}f}"
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            return re.search(r"^model name\s*:\s*(.*)$", f.read(), re.M).group(1)
+    except (OSError, AttributeError):
+        return platform.processor()
+
+
+def main(results, readme, chart_data):
+    native = {**google_benchmark(os.path.join(results, "gl.json")),
+              **google_benchmark(os.path.join(results, "glut.json"))}
+    scripted = {}
+    renderer = ""
+    for variant, file in SCRIPTED:
+        with open(os.path.join(results, file)) as f:
+            data = json.load(f)
+        renderer = data.get("renderer", renderer)
+        scripted[variant] = {row: v["median_ns"] for row, v in data["rows"].items()}
+    counted = instructions(results)
+
+    def ns(row, variant):
+        return native.get(f"{row}/{variant}", {}).get("median")
+
+    lines = [
+        "| call | C ns | ours ns | ours / C | ours − C ns | Perl ns | PyOpenGL ns | "
+        "PyOpenGL, no error checking, ns | C instructions | ours instructions | "
+        "runtime calls (expected) |",
+        "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|",
+    ]
+    chart = ["# call C ours Perl PyOpenGL PyOpenGL-no-error-checking"]
+    calls_ok = True
+    for row, label, expected in ROWS:
+        c, ours = ns(row, "C"), ns(row, "ours")
+        measured = native.get(f"{row}/ours", {}).get("runtime_calls")
+        calls_ok = calls_ok and measured == expected
+        others = [scripted[v].get(row) for v, _ in SCRIPTED]
+        lines.append("| " + " | ".join([
+            label, fmt(c), fmt(ours), fmt(ours / c if c and ours else None, 2),
+            fmt(ours - c if c is not None and ours is not None else None),
+            *(fmt(o) for o in others),
+            fmt(counted.get(f"{row}/C")), fmt(counted.get(f"{row}/ours")),
+            f"{fmt(measured, 0)} ({expected})"]) + " |")
+        values = [c, ours, *others]
+        chart.append(f'"{label}" ' + " ".join("?" if v is None else f"{v:.3f}" for v in values))
+
+    c, ours = ns("color3f", "C"), ns("color3f", "ours")
+    overhead = ours - c
+    perl = scripted["Perl"]["color3f"] - c
+    py = scripted["PyOpenGL"]["color3f"] - c
+    py_nocheck = scripted["PyOpenGL, no error checking"]["color3f"] - c
+
+    def verdict(ok):
+        return "met" if ok else "**missed**"
+
+    def flat(name):
+        small, large = native[f"{name}16/ours"], native[f"{name}1M/ours"]
+        noise = 2 * max(small["stddev"], large["stddev"])
+        diff = large["median"] - small["median"]
+        return (f"{fmt(small['median'])} ns with 16 elements, {fmt(large['median'])} ns with "
+                f"1,000,000: a difference of {fmt(diff)} ns against a noise band of "
+                f"±{fmt(noise)} ns (twice the larger standard deviation): "
+                f"{verdict(abs(diff) <= noise)}")
+
+    targets = [
+        f"- `glColor3f` ours / C = {fmt(ours / c, 2)} (target at most 2): {verdict(ours <= 2 * c)}.",
+        f"- Our overhead per `glColor3f` call is {fmt(overhead)} ns; Perl's binding adds "
+        f"{fmt(perl)} ns (a tenth: {fmt(perl / 10, 2)}): {verdict(overhead <= perl / 10)}; "
+        f"PyOpenGL adds {fmt(py)} ns (a hundredth: {fmt(py / 100, 2)}): "
+        f"{verdict(overhead <= py / 100)}; without its error checking {fmt(py_nocheck)} ns "
+        f"(a hundredth: {fmt(py_nocheck / 100, 2)}): {verdict(overhead <= py_nocheck / 100)}.",
+        f"- `glGetFloatv`: {flat('getFloatv')}.",
+        f"- `glSelectBuffer`: {flat('selectBuffer')}.",
+        f"- Runtime calls per accepted call equal one per scalar, three per array (plus one "
+        f"per fresh result or invocation) on every row: {verdict(calls_ok)}.",
+    ]
+    setting = (f"Measured on {cpu_model()}, {os.cpu_count()} cores; renderer {renderer}; "
+               f"medians of 10 repetitions after warm-up.")
+    block = "\n".join([BEGIN, setting, "", *lines, "", "Targets:", "", *targets, END])
+
+    with open(readme) as f:
+        text = f.read()
+    if BEGIN not in text or END not in text:
+        sys.exit(f"{readme} has no {BEGIN} ... {END} block")
+    head, rest = text.split(BEGIN, 1)
+    with open(readme, "w") as f:
+        f.write(head + block + rest.split(END, 1)[1])
+    with open(chart_data, "w") as f:
+        f.write("\n".join(chart) + "\n")
+    print(block)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (g++, Release, in build-bench/), runs every row on one
+# display (C and our native methods timed and counted under callgrind, then
+# Perl's binding and PyOpenGL) and writes the table into bench/README.md and
+# the chart bench/chart.png.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+packages+=(libbenchmark-dev valgrind python3-opengl libopengl-perl gnuplot-nox)
+install_packages
+
+dir="$root/build-bench"
+results="$dir/results"
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+  -DTARSEL_WERROR=ON -DTARSEL_TESTS=OFF -DTARSEL_BENCH=ON >/dev/null
+cmake --build "$dir" --target gl_bench glut_bench
+ensure_display
+rm -rf "$results"
+mkdir -p "$results"
+
+# One core for every timed row, so that no row migrates mid-measurement.
+pin="taskset -c $(($(nproc) > 2 ? 2 : 0))"
+for bench in gl glut; do
+  echo "timing the $bench rows"
+  $pin "$dir/bin/${bench}_bench" --benchmark_out="$results/$bench.json" \
+    --benchmark_out_format=json >"$results/$bench.txt"
+done
+echo "timing the Perl and PyOpenGL rows"
+(cd "$root/bench" &&
+  $pin perl perl_bench.pl >"$results/perl.json" &&
+  $pin /usr/bin/python3 pyopengl_bench.py >"$results/pyopengl.json" &&
+  $pin /usr/bin/python3 pyopengl_bench.py --no-error-checking >"$results/pyopengl-nocheck.json")
+for bench in gl glut; do
+  echo "counting the $bench rows' instructions"
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$results/$bench.out" \
+    "$dir/bin/${bench}_bench" --count >"$results/$bench-count.txt" 2>&1
+done
+
+/usr/bin/python3 "$root/bench/report.py" "$results" "$root/bench/README.md" "$results/chart.dat"
+gnuplot -e "data='$results/chart.dat'; out='$root/bench/chart.png'" "$root/bench/chart.gp"
+echo "wrote bench/README.md and bench/chart.png"
