@@ -11,8 +11,7 @@ namespace gl_constants {
 
 constexpr bool is_unsigned_32(long long value) { return value >= 0 && value <= 0xFFFFFFFFLL; }
 
-inline tsl_object_t* push(tsl_threadenv_t* threadenv, tsl_object_t*, tsl_object_t*, tsl_object_t*,
-                          uint32_t value) {
+inline tsl_object_t* push(tsl_threadenv_t* threadenv, uint32_t value) {
     return tsl::push_value(threadenv, tsl::integer_type, tsl::unsigned_payload(value));
 }
 
@@ -21,7 +20,7 @@ inline tsl_object_t* push(tsl_threadenv_t* threadenv, tsl_object_t*, tsl_object_
 #define GL_CONSTANT_ACCESSOR(export_name, value)                  \
     static_assert(gl_constants::is_unsigned_32(value),            \
                   #export_name ": not an unsigned 32-bit value"); \
-    TSL_NATIVE(export_name) { return gl_constants::push(threadenv, method, self, argv, value); }
+    TSL_NATIVE(export_name) { return gl_constants::push(threadenv, value); }
 
 // The name is only pasted, never expanded on its own, so a name that is also
 // some header's macro still gives its GL_ constant.

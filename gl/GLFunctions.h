@@ -162,8 +162,7 @@ struct wrapper<Function, R (*)(Params...)> {
     static constexpr std::size_t arity = sizeof...(Params);
     static constexpr char letters[] = {param<Params>::letter..., '\0'};
 
-    static tsl_object_t* call(tsl_threadenv_t* env, tsl_object_t*, tsl_object_t*,
-                              tsl_object_t* argv, const char* name) {
+    static tsl_object_t* call(tsl_threadenv_t* env, tsl_object_t* argv, const char* name) {
         return convert_and_call(env, argv, name, std::index_sequence_for<Params...>{});
     }
 
@@ -181,9 +180,10 @@ private:
         } else {
             // Pushed before the call, and well-formed even if the call is skipped.
             tsl_object_t* slot = tsl::push_value(env, tsl::integer_type, 0);
-            if (!skip)
+            if (!skip) {
                 tsl::fill(slot, tsl::integer_type,
                           result<R>::payload(Function(std::get<I>(args)...)));
+            }
             return slot;
         }
     }
@@ -201,15 +201,15 @@ constexpr bool calls_its_namesake(std::string_view method, std::string_view func
 
 }  // namespace gl_functions
 
-#define WRAP(name, function, count, listed)                                                      \
-    static_assert(gl_functions::calls_its_namesake(#name, #function),                            \
-                  #function " is not the OpenGL function of the method " #name);                 \
-    static_assert(std::string_view(gl_functions::wrapper<&function>::letters) == listed,         \
-                  #function ": the listed letters differ from its parameter types");             \
-    static_assert(gl_functions::wrapper<&function>::arity == (count),                            \
-                  #function ": the listed arity differs from its parameter count");              \
-    TSL_NATIVE(GL_Metagl_##name##_##count) {                                                     \
-        return gl_functions::wrapper<&function>::call(threadenv, method, self, argv, #function); \
+#define WRAP(name, function, count, listed)                                              \
+    static_assert(gl_functions::calls_its_namesake(#name, #function),                    \
+                  #function " is not the OpenGL function of the method " #name);         \
+    static_assert(std::string_view(gl_functions::wrapper<&function>::letters) == listed, \
+                  #function ": the listed letters differ from its parameter types");     \
+    static_assert(gl_functions::wrapper<&function>::arity == (count),                    \
+                  #function ": the listed arity differs from its parameter count");      \
+    TSL_NATIVE(GL_Metagl_##name##_##count) {                                             \
+        return gl_functions::wrapper<&function>::call(threadenv, argv, #function);       \
     }
 
 #endif
