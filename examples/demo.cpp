@@ -50,7 +50,11 @@ private:
     void draw_shapes();
     void draw_caption();
     void finish_frame();
-    void quit() { p_.glut("_destroyWindow", {window_}); }
+    // Destroying the only window ends GLUT's loop, and with it the process.
+    void quit() {
+        quitting_ = true;
+        p_.glut("_destroyWindow", {window_});
+    }
     tsl_object_t floats(std::initializer_list<float> values) { return p_.vm().float_array(values); }
 
     Program p_;
@@ -61,7 +65,7 @@ private:
     tsl_object_t light_position_{}, white_{}, teapot_colour_{}, torus_colour_{}, sphere_colour_{};
     int width_ = 0, height_ = 0;
     float angle_ = 0, yaw_ = 20, pitch_ = 25;
-    bool paused_ = false, wire_ = false, smooth_ = true, dragging_ = false;
+    bool paused_ = false, wire_ = false, smooth_ = true, dragging_ = false, quitting_ = false;
     int shape_ = teapot;
     int last_x_ = 0, last_y_ = 0;
     int frames_ = 0;
@@ -242,7 +246,7 @@ void Scene::draw_caption() {
 }
 
 // In picture mode the last frame is read back before the swap, while the back
-// buffer still holds it; destroying the only window then ends GLUT's loop.
+// buffer still holds it.
 void Scene::finish_frame() {
     ++frames_;
     if (options_.frames > 0 && frames_ >= options_.frames) {
@@ -292,7 +296,9 @@ void Scene::motion(int x, int y) {
     p_.glut("postRedisplay");
 }
 
+// A timer may still fire once the window is gone, when nothing may be redrawn.
 void Scene::time() {
+    if (quitting_) return;
     if (!paused_) angle_ = std::fmod(angle_ + 2.0f, 360.0f);
     p_.glut("postRedisplay");
     p_.glut("_timerFunc", {p_.i(timer_ms), p_.i(0)});
