@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "glx_window.h"
@@ -13,8 +15,13 @@
 namespace tarsel::bench {
 namespace {
 
-constexpr std::size_t small_array = 16;
-constexpr std::size_t large_array = 1000000;
+// The array rows run once per size, to show that the cost does not grow.
+struct ArraySize {
+    std::size_t elements;
+    const char* suffix;
+};
+constexpr ArraySize array_sizes[] = {{16, "16"}, {1000000, "1M"}};
+constexpr std::size_t size_count = std::size(array_sizes);
 
 // llvmpipe compiles its shaders on the first draw: keep that out of the figures.
 void draw_once() {
@@ -31,10 +38,8 @@ void draw_once() {
 // Storage that outlives the rows: GL keeps the selection buffer's address.
 struct DirectArrays {
     std::vector<GLfloat> light_position{1, 2, 3, 1};
-    std::vector<GLfloat> small_floats = std::vector<GLfloat>(small_array);
-    std::vector<GLfloat> large_floats = std::vector<GLfloat>(large_array);
-    std::vector<GLuint> small_names = std::vector<GLuint>(small_array);
-    std::vector<GLuint> large_names = std::vector<GLuint>(large_array);
+    std::vector<GLfloat> floats[size_count];
+    std::vector<GLuint> names[size_count];
 };
 
 std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
@@ -45,10 +50,8 @@ std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
     const Bracket identity{[] {}, [] { glLoadIdentity(); }};
     const auto real = [&vm](float f) { return vm.real(f); };
     const auto integer = [&vm](int64_t i) { return vm.integer(i); };
-    const auto floats = [&vm](std::size_t n) { return vm.float_array(std::vector<float>(n)); };
-    const auto ints = [&vm](std::size_t n) { return vm.int_array(std::vector<int32_t>(n)); };
 
-    return {
+    std::vector<Row> rows{
         direct_row("color3f/C", [] { glColor3f(0.25f, 0.5f, 0.75f); }),
         native_row(vm, "color3f/ours", "GL_Metagl_color3f_3", gl,
                    {real(0.25f), real(0.5f), real(0.75f)}),
@@ -79,25 +82,28 @@ std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
                        benchmark::DoNotOptimize(bit);
                    }),
         native_row(vm, "constant/ours", "GL_MetaGL_COLOR_BUFFER_BIT_0", constants, {}),
-
-        direct_row("getFloatv16/C",
-                   [p = c.small_floats.data()] { glGetFloatv(GL_MODELVIEW_MATRIX, p); }),
-        native_row(vm, "getFloatv16/ours", "GL_Metagl_getFloatv_2", gl,
-                   {integer(GL_MODELVIEW_MATRIX), floats(small_array)}),
-        direct_row("getFloatv1M/C",
-                   [p = c.large_floats.data()] { glGetFloatv(GL_MODELVIEW_MATRIX, p); }),
-        native_row(vm, "getFloatv1M/ours", "GL_Metagl_getFloatv_2", gl,
-                   {integer(GL_MODELVIEW_MATRIX), floats(large_array)}),
-
-        direct_row("selectBuffer16/C",
-                   [p = c.small_names.data()] { glSelectBuffer(small_array, p); }),
-        native_row(vm, "selectBuffer16/ours", "GL_Metagl_selectBuffer_2", gl,
-                   {integer(small_array), ints(small_array)}),
-        direct_row("selectBuffer1M/C",
-                   [p = c.large_names.data()] { glSelectBuffer(large_array, p); }),
-        native_row(vm, "selectBuffer1M/ours", "GL_Metagl_selectBuffer_2", gl,
-                   {integer(large_array), ints(large_array)}),
     };
+
+    for (std::size_t i = 0; i < size_count; ++i) {
+        const auto [n, suffix] = array_sizes[i];
+        const auto size = static_cast<GLsizei>(n);
+        c.floats[i].resize(n);
+        c.names[i].resize(n);
+        GLfloat* floats = c.floats[i].data();
+        GLuint* names = c.names[i].data();
+        const std::string get = std::string("getFloatv") + suffix;
+        const std::string select = std::string("selectBuffer") + suffix;
+        rows.push_back(
+            direct_row(get + "/C", [floats] { glGetFloatv(GL_MODELVIEW_MATRIX, floats); }));
+        rows.push_back(native_row(vm, get + "/ours", "GL_Metagl_getFloatv_2", gl,
+                                  {integer(GL_MODELVIEW_MATRIX),
+                                   vm.float_array(std::vector<float>(n))}));
+        rows.push_back(
+            direct_row(select + "/C", [size, names] { glSelectBuffer(size, names); }));
+        rows.push_back(native_row(vm, select + "/ours", "GL_Metagl_selectBuffer_2", gl,
+                                  {integer(size), vm.int_array(std::vector<int32_t>(n))}));
+    }
+    return rows;
 }
 
 }  // namespace
