@@ -75,7 +75,8 @@ tsl_object_t GlutScenario::receiver_class(const std::string& cls, const std::vec
                 e.args.push_back(static_cast<int64_t>(tsl::payload_bits(f.args[i])));
                 e.types.push_back(f.args[i].type);
             }
-            events.push_back(std::move(e));
+            events.push_back(e);
+            if (on_event) on_event(e);
         });
     }
     return vm.instance(cls);

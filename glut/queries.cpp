@@ -1,0 +1,97 @@
+// Colour map, fonts and state queries.  Methods with a value of their own
+// push it before any check; a rejected font or extension name is never used
+// as an address: GLUT is not called and the value stays the Integer 0.
+#include <GL/freeglut_std.h>
+
+#include "argconv.h"
+#include "module.h"
+
+using namespace tarsel_glut;
+
+namespace {
+
+constexpr tsl_sym_t integer = tsl::integer_type;
+
+using font_width = int (*)(void* font, int character);
+using state_query = int (*)(GLenum state);
+
+tsl_object_t* width_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
+                       font_width width, const char* name) {
+    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    void* font = font_arg(threadenv, argv, 0, font_class, name);
+    tsl::check_arg(threadenv, argv, 1, char_class, name);
+    return tsl::fill(slot, integer, tsl::signed_payload(font ? width(font, number_arg(argv, 1)) : 0));
+}
+
+void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
+                    void (*draw)(void* font, int character), const char* name) {
+    void* font = font_arg(threadenv, argv, 0, font_class, name);
+    tsl::check_arg(threadenv, argv, 1, char_class, name);
+    if (font) draw(font, number_arg(argv, 1));
+}
+
+tsl_object_t* state_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, state_query query, const char* name) {
+    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    check_args(threadenv, argv, name, {integer});
+    return tsl::fill(slot, integer, tsl::signed_payload(query(static_cast<GLenum>(number_arg(argv, 0)))));
+}
+
+}  // namespace
+
+// The colours are converted before the index is checked.
+TSL_NATIVE(GLUT_Metaglut_setColor_4) {
+    const char* name = "GLUT_Metaglut_setColor_4";
+    const float red = init_fscalar(threadenv, argv, 1, name);
+    const float green = init_fscalar(threadenv, argv, 2, name);
+    const float blue = init_fscalar(threadenv, argv, 3, name);
+    tsl::check_arg(threadenv, argv, 0, integer, name);
+    glutSetColor(number_arg(argv, 0), red, green, blue);
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_getColor_2) {
+    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    check_args(threadenv, argv, "GLUT_Metaglut_getColor_2", {integer, hrgbcomp_class});
+    const float value = glutGetColor(number_arg(argv, 0), number_arg(argv, 1));
+    return tsl::fill(slot, float_class, tsl::float_bits_payload(value));
+}
+
+TSL_NATIVE(GLUT_Metaglut_copyColormap_1) {
+    check_args(threadenv, argv, "GLUT_Metaglut_copyColormap_1", {hwindow_class});
+    glutCopyColormap(number_arg(argv, 0));
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_bitmapCharacter_2) {
+    draw_character(threadenv, argv, hbitmapfont_class, glutBitmapCharacter, "GLUT_Metaglut_bitmapCharacter_2");
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_bitmapWitdh_2) {
+    return width_of(threadenv, argv, hbitmapfont_class, glutBitmapWidth, "GLUT_Metaglut_bitmapWitdh_2");
+}
+
+TSL_NATIVE(GLUT_Metaglut_strokeCharacter_2) {
+    draw_character(threadenv, argv, hstrokefont_class, glutStrokeCharacter, "GLUT_Metaglut_strokeCharacter_2");
+    return self;
+}
+
+TSL_NATIVE(GLUT_Metaglut_strokeWitdh_2) {
+    return width_of(threadenv, argv, hstrokefont_class, glutStrokeWidth, "GLUT_Metaglut_strokeWitdh_2");
+}
+
+TSL_NATIVE(GLUT_Metaglut_get_1) { return state_of(threadenv, argv, glutGet, "GLUT_Metaglut_get_1"); }
+
+TSL_NATIVE(GLUT_Metaglut_layerGet_1) { return state_of(threadenv, argv, glutLayerGet, "GLUT_Metaglut_layerGet_1"); }
+
+TSL_NATIVE(GLUT_Metaglut_deviceGet_1) {
+    return state_of(threadenv, argv, glutDeviceGet, "GLUT_Metaglut_deviceGet_1");
+}
+
+TSL_NATIVE(GLUT_Metaglut_getModifiers_0) { return push_integer(threadenv, glutGetModifiers()); }
+
+TSL_NATIVE(GLUT_Metaglut__extensionSupported_1) {
+    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    const char* extension = string_arg(threadenv, argv, 0, "GLUT_Metaglut__extensionSupported_1");
+    return tsl::fill(slot, integer, tsl::signed_payload(extension ? glutExtensionSupported(extension) : 0));
+}

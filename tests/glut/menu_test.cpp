@@ -1,0 +1,131 @@
+// Pop-up menus opened and picked with real X input.
+#include "scenario.h"
+
+#include <GL/freeglut.h>
+
+namespace tarsel::test {
+namespace {
+
+const std::string integer = "tarsel/lang/Integer";
+const std::string strbuf = "tarsel/lang/StringBuffer";
+
+class Menus : public GlutScenario {
+protected:
+    tsl_object_t constant(const char* name) { return vm.call("GLUT", "GLUT", name).value; }
+
+    // Presses the right button at (100,100) and releases it `below` pixels lower,
+    // each motion its own step: GLUT highlights an entry only after motion over it.
+    void pick(int below) {
+        at(300, [this] { move(100, 100); });
+        at(360, [this] { button(3, true); });
+        for (int step = 1; step <= 10; ++step) {
+            at(400 + 40 * step, [this, below, step] { move(100 + step, 100 + below * step / 10); });
+        }
+        at(900, [this] { button(3, false); });
+    }
+};
+
+TEST_F(Menus, PickingAnEntryInvokesMenuWithItsValue) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const Result menu = glut("_createMenu");
+    ASSERT_EQ(menu.form, Form::fresh);
+    EXPECT_EQ(menu.value.type, vm.sym("GLUT/HMenu"));
+    EXPECT_EQ(tsl::payload_bits(menu.value), tsl::signed_payload(glutGetMenu()));
+    EXPECT_EQ(glut("_addMenuEntry", {vm.string("three"), vm.integer(3)}).form, Form::receiver);
+    EXPECT_EQ(glut("_addMenuEntry", {vm.string("four"), vm.integer(4)}).form, Form::receiver);
+    EXPECT_EQ(glut("attachMenu", {constant("RIGHT_BUTTON")}).form, Form::receiver);
+    const Result current = glut("getMenu");
+    EXPECT_EQ(current.form, Form::fresh);
+    EXPECT_EQ(current.value.type, menu.value.type);
+    EXPECT_EQ(current.value.fields, menu.value.fields);
+    EXPECT_EQ(glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})}).form, Form::nil);
+    pick(20);
+    run(1400);
+    const auto picks = of("menu_1");
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_EQ(picks[0].args, std::vector<int64_t>{3});
+    EXPECT_EQ(picks[0].self, receiver);
+    const auto states = of("menuStateCB_3");
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states[0].args, (std::vector<int64_t>{GLUT_MENU_IN_USE, 100, 100}));
+    EXPECT_EQ(states[1].args[0], GLUT_MENU_NOT_IN_USE);
+    EXPECT_EQ(states[0].self, vm.gc_roots()[1]);  // the module's menu-status record
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(Menus, AMenuMadeBeforeTheReceiverIsBoundInvokesNothing) {
+    load();
+    receiver_class("app/Glut", glut_receiver_keys);
+    vm.bind_global("GLUT/glut", vm.instance("app/Glut"));  // bound, but _init never runs
+    glutInitWindowPosition(0, 0);
+    glutInitWindowSize(300, 300);
+    glutCreateWindow("unbound");
+    glutDisplayFunc([] {});
+    glut("_createMenu");
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    // The menu-status receiver needs only the package initialiser: it shows the menu opened.
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    pick(20);
+    run(1400);
+    EXPECT_FALSE(of("menuStateCB_3").empty());
+    EXPECT_TRUE(of("menu_1").empty());
+}
+
+TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
+    load();
+    bind();
+    create_window(0, 0, 100, 100);
+    const tsl_object_t menu = glut("_createMenu").value;
+    glut("_addMenuEntry", {vm.string("one"), vm.integer(1)});
+    const tsl_object_t label = vm.string("label");
+    const tsl_object_t five = vm.integer(5);  // no address: read as a label it would crash
+    const tsl_object_t f = vm.real(1.0f);
+    const std::string hmenu = "GLUT/HMenu";
+    const std::string button = "GLUT/HMouseButton";
+    const struct {
+        const char* method;
+        std::vector<tsl_object_t> args;
+        const char* name;
+        int index;
+        std::string actual, expected;
+    } cases[] = {
+        {"attachMenu", {vm.integer(2)}, "GLUT_Metaglut_attachMenu_1", 0, integer, button},
+        {"detachMenu", {vm.integer(2)}, "GLUT_Metaglut_detachMenu_1", 0, integer, button},
+        {"_addMenuEntry", {five, vm.integer(2)}, "GLUT_Metaglut__addMenuEntry_2", 0, integer, strbuf},
+        {"_addMenuEntry", {label, f}, "GLUT_Metaglut__addMenuEntry_2", 1, "tarsel/lang/Float", integer},
+        {"_addSubMenu", {five, menu}, "GLUT_Metaglut__addSubMenu_2", 0, integer, strbuf},
+        {"_changeToMenuEntry", {vm.integer(1), five, vm.integer(2)}, "GLUT_Metaglut__changeToMenuEntry_3", 1,
+         integer, strbuf},
+        {"_changeToSubMenu", {vm.integer(1), five, menu}, "GLUT_Metaglut__changeToSubMenu_3", 1, integer, strbuf},
+        {"_changeToSubMenu", {vm.integer(1), label, vm.integer(tsl::int_payload(menu))},
+         "GLUT_Metaglut__changeToSubMenu_3", 2, integer, hmenu},
+        {"setMenu", {vm.integer(tsl::int_payload(menu))}, "GLUT_Metaglut_setMenu_1", 0, integer, hmenu},
+        // A rejected number is still read: this removes entry 2, the one valued by a Float.
+        {"removeMenuItem", {handle("HMenu", 2)}, "GLUT_Metaglut_removeMenuItem_1", 0, hmenu, integer},
+    };
+    for (const auto& c : cases) {
+        vm.clear_errors();
+        Result r;
+        const Output out = Vm::capture([&] { r = glut(c.method, c.args); });
+        EXPECT_EQ(out.out, check_arg_line(c.name, c.index, c.actual, c.expected)) << c.method;
+        ASSERT_EQ(vm.errors().size(), 1u) << c.method;
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], c.expected, c.actual)) << c.method;
+        EXPECT_EQ(r.form, Form::receiver) << c.method;
+    }
+    glutSetMenu(tsl::int_payload(menu));
+    // Rejected labels added nothing.
+    EXPECT_EQ(glutGet(GLUT_MENU_NUM_ITEMS), 1);
+
+    vm.clear_errors();
+    Result r;
+    const Output out = Vm::capture([&] { r = glut("_destroyMenu", {five}); });
+    EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_destroyMenu_1", 0, integer, hmenu));
+    EXPECT_EQ(r.form, Form::receiver);
+    EXPECT_EQ(glut("_destroyMenu", {menu}).form, Form::receiver);
+}
+
+}  // namespace
+}  // namespace tarsel::test
