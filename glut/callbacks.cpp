@@ -13,7 +13,8 @@ bool set_receiver(tsl_threadenv_t* threadenv, const tsl_object_t& value, tsl_obj
     if (record.type == 0) return false;
     callback = tsl_threadenv_get_method4tf(glut_threadenv, record.type, mid);
     if (!callback) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"), missing, "");
+        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"), missing,
+                             "");
     }
     return true;
 }
@@ -35,7 +36,8 @@ TSL_NATIVE(GLUT_Metaglut_menuStateFunc_1) {
 }
 
 TSL_NATIVE(GLUT_Metaglut__timerFunc_2) {
-    check_args(threadenv, argv, "GLUT_Metaglut_timerFunc_1", {tsl::integer_type, tsl::integer_type});
+    check_args(threadenv, argv, "GLUT_Metaglut_timerFunc_1",
+               {tsl::integer_type, tsl::integer_type});
     glutTimerFunc(static_cast<unsigned>(number_arg(argv, 0)), timerfunc, number_arg(argv, 1));
     return tsl::nil();
 }

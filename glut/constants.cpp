@@ -13,16 +13,16 @@ uintptr_t handle_payload(const void* font) { return tsl::address_bits(font); }
 
 }  // namespace
 
-#define GLUT_INTEGER_CONSTANT(name)                                                          \
-    TSL_NATIVE(GLUT_MetaGLUT_##name##_0) {                                                   \
+#define GLUT_INTEGER_CONSTANT(name)                                                               \
+    TSL_NATIVE(GLUT_MetaGLUT_##name##_0) {                                                        \
         return tsl::push_value(threadenv, tsl::integer_type, tsl::unsigned_payload(GLUT_##name)); \
     }
 #include "constants.def"
 #undef GLUT_INTEGER_CONSTANT
 
-#define GLUT_HANDLE_CONSTANT(name, cache)                                       \
-    TSL_NATIVE(GLUT_MetaGLUT_##name##_0) {                                      \
-        return tsl::push_value(threadenv, cache, handle_payload(GLUT_##name));  \
+#define GLUT_HANDLE_CONSTANT(name, cache)                                      \
+    TSL_NATIVE(GLUT_MetaGLUT_##name##_0) {                                     \
+        return tsl::push_value(threadenv, cache, handle_payload(GLUT_##name)); \
     }
 #include "handle_constants.def"
 #undef GLUT_HANDLE_CONSTANT

@@ -19,7 +19,8 @@ constexpr int init_lookups = 17;
 void look_up_glut_callback(tsl_threadenv_t* threadenv, const CallbackRow& row) {
     *row.callback = tsl_threadenv_get_method4tf(glut_threadenv, glut_obj->type, *row.mid);
     if (!*row.callback) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"), row.missing, "");
+        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"),
+                             row.missing, "");
     }
 }
 
@@ -30,7 +31,8 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     char** vm_argv = tarsel_system_vmargv();
     std::puts("GLUT_MetaLibrary_init_0");
     glut_threadenv = threadenv;
-    for (const CallbackRow& row : callback_rows) *row.mid = tsl_threadenv_getsym(threadenv, row.key);
+    for (const CallbackRow& row : callback_rows)
+        *row.mid = tsl_threadenv_getsym(threadenv, row.key);
 #define GLUT_RESOLVE_CACHE(cache, path) tsl::resolve_class(threadenv, cache, path);
     GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
 #undef GLUT_RESOLVE_CACHE
@@ -44,7 +46,8 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
 
 TSL_NATIVE(GLUT_Metaglut__init_0) {
     std::puts("GLUT_Metaglut__init_0");
-    glut_obj = tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "GLUT/glut"));
+    glut_obj =
+        tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "GLUT/glut"));
     if (!glut_obj) {
         tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchGlobal"),
                              "GLUT/glut is not defined", "");

@@ -45,15 +45,15 @@ inline const CallbackRow callback_rows[] = {
 #undef GLUT_CALLBACK
 
 // Class-symbol caches, in the order the package initialiser resolves them.
-#define GLUT_CLASS_CACHES(X)                      \
-    X(char_class, "tarsel/lang/Char")             \
-    X(float_class, "tarsel/lang/Float")           \
-    X(hmousebutton_class, "GLUT/HMouseButton")    \
-    X(hbitmapfont_class, "GLUT/HBitmapFont")      \
-    X(hstrokefont_class, "GLUT/HStrokeFont")      \
-    X(hmenu_class, "GLUT/HMenu")                  \
-    X(hrgbcomp_class, "GLUT/HRGBComp")            \
-    X(hwindow_class, "GLUT/HWindow")              \
+#define GLUT_CLASS_CACHES(X)                   \
+    X(char_class, "tarsel/lang/Char")          \
+    X(float_class, "tarsel/lang/Float")        \
+    X(hmousebutton_class, "GLUT/HMouseButton") \
+    X(hbitmapfont_class, "GLUT/HBitmapFont")   \
+    X(hstrokefont_class, "GLUT/HStrokeFont")   \
+    X(hmenu_class, "GLUT/HMenu")               \
+    X(hrgbcomp_class, "GLUT/HRGBComp")         \
+    X(hwindow_class, "GLUT/HWindow")           \
     X(strbuf_class, "tarsel/lang/StringBuffer")
 
 #define GLUT_DECLARE_CACHE(cache, path) inline tsl_sym_t cache = tsl::unresolved;

@@ -20,7 +20,8 @@ tsl_object_t* width_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     void* font = font_arg(threadenv, argv, 0, font_class, name);
     tsl::check_arg(threadenv, argv, 1, char_class, name);
-    return tsl::fill(slot, integer, tsl::signed_payload(font ? width(font, number_arg(argv, 1)) : 0));
+    return tsl::fill(slot, integer,
+                     tsl::signed_payload(font ? width(font, number_arg(argv, 1)) : 0));
 }
 
 void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
@@ -30,10 +31,12 @@ void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t fo
     if (font) draw(font, number_arg(argv, 1));
 }
 
-tsl_object_t* state_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, state_query query, const char* name) {
+tsl_object_t* state_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, state_query query,
+                       const char* name) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     check_args(threadenv, argv, name, {integer});
-    return tsl::fill(slot, integer, tsl::signed_payload(query(static_cast<GLenum>(number_arg(argv, 0)))));
+    return tsl::fill(slot, integer,
+                     tsl::signed_payload(query(static_cast<GLenum>(number_arg(argv, 0)))));
 }
 
 }  // namespace
@@ -63,26 +66,34 @@ TSL_NATIVE(GLUT_Metaglut_copyColormap_1) {
 }
 
 TSL_NATIVE(GLUT_Metaglut_bitmapCharacter_2) {
-    draw_character(threadenv, argv, hbitmapfont_class, glutBitmapCharacter, "GLUT_Metaglut_bitmapCharacter_2");
+    draw_character(threadenv, argv, hbitmapfont_class, glutBitmapCharacter,
+                   "GLUT_Metaglut_bitmapCharacter_2");
     return self;
 }
 
 TSL_NATIVE(GLUT_Metaglut_bitmapWitdh_2) {
-    return width_of(threadenv, argv, hbitmapfont_class, glutBitmapWidth, "GLUT_Metaglut_bitmapWitdh_2");
+    return width_of(threadenv, argv, hbitmapfont_class, glutBitmapWidth,
+                    "GLUT_Metaglut_bitmapWitdh_2");
 }
 
 TSL_NATIVE(GLUT_Metaglut_strokeCharacter_2) {
-    draw_character(threadenv, argv, hstrokefont_class, glutStrokeCharacter, "GLUT_Metaglut_strokeCharacter_2");
+    draw_character(threadenv, argv, hstrokefont_class, glutStrokeCharacter,
+                   "GLUT_Metaglut_strokeCharacter_2");
     return self;
 }
 
 TSL_NATIVE(GLUT_Metaglut_strokeWitdh_2) {
-    return width_of(threadenv, argv, hstrokefont_class, glutStrokeWidth, "GLUT_Metaglut_strokeWitdh_2");
+    return width_of(threadenv, argv, hstrokefont_class, glutStrokeWidth,
+                    "GLUT_Metaglut_strokeWitdh_2");
 }
 
-TSL_NATIVE(GLUT_Metaglut_get_1) { return state_of(threadenv, argv, glutGet, "GLUT_Metaglut_get_1"); }
+TSL_NATIVE(GLUT_Metaglut_get_1) {
+    return state_of(threadenv, argv, glutGet, "GLUT_Metaglut_get_1");
+}
 
-TSL_NATIVE(GLUT_Metaglut_layerGet_1) { return state_of(threadenv, argv, glutLayerGet, "GLUT_Metaglut_layerGet_1"); }
+TSL_NATIVE(GLUT_Metaglut_layerGet_1) {
+    return state_of(threadenv, argv, glutLayerGet, "GLUT_Metaglut_layerGet_1");
+}
 
 TSL_NATIVE(GLUT_Metaglut_deviceGet_1) {
     return state_of(threadenv, argv, glutDeviceGet, "GLUT_Metaglut_deviceGet_1");
@@ -93,5 +104,6 @@ TSL_NATIVE(GLUT_Metaglut_getModifiers_0) { return push_integer(threadenv, glutGe
 TSL_NATIVE(GLUT_Metaglut__extensionSupported_1) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     const char* extension = string_arg(threadenv, argv, 0, "GLUT_Metaglut__extensionSupported_1");
-    return tsl::fill(slot, integer, tsl::signed_payload(extension ? glutExtensionSupported(extension) : 0));
+    return tsl::fill(slot, integer,
+                     tsl::signed_payload(extension ? glutExtensionSupported(extension) : 0));
 }

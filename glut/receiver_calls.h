@@ -14,12 +14,14 @@ template <class Parameter>
 Parameter convert(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index, const char* name);
 
 template <>
-inline double convert<double>(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index, const char* name) {
+inline double convert<double>(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index,
+                              const char* name) {
     return init_dscalar(threadenv, argv, index, name);
 }
 
 template <>
-inline int convert<int>(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index, const char* name) {
+inline int convert<int>(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index,
+                        const char* name) {
     return init_iscalar(threadenv, argv, index, name);
 }
 
@@ -41,10 +43,10 @@ void call_converted(void (*function)(Parameters...), tsl_threadenv_t* threadenv,
 
 }  // namespace tarsel_glut
 
-#define GLUT_RECEIVER_CALL(method, function)                                                    \
-    TSL_NATIVE(GLUT_Metaglut_##method) {                                                        \
-        tarsel_glut::call_converted(function, threadenv, argv, "GLUT_Metaglut_" #method);      \
-        return self;                                                                            \
+#define GLUT_RECEIVER_CALL(method, function)                                              \
+    TSL_NATIVE(GLUT_Metaglut_##method) {                                                  \
+        tarsel_glut::call_converted(function, threadenv, argv, "GLUT_Metaglut_" #method); \
+        return self;                                                                      \
     }
 
 #endif

@@ -3,4 +3,6 @@
 
 #include "receiver_calls.h"
 
+// clang-format off
 #include "shapes.def"
+// clang-format on

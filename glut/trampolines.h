@@ -58,9 +58,11 @@ void trampoline(Parameters... parameters) {
 }
 
 #define GLUT_WINDOW_CALLBACK(name, statics, key, missing, lookup, trace, registration, ...) \
-    inline constexpr auto name = &trampoline<glut_receiver, &statics##_callback, trace, ##__VA_ARGS__>;
+    inline constexpr auto name =                                                            \
+        &trampoline<glut_receiver, &statics##_callback, trace, ##__VA_ARGS__>;
 #define GLUT_CALLBACK(name, statics, key, missing, lookup, receiver, ...) \
-    inline constexpr auto name = &trampoline<receiver, &statics##_callback, no_trace, ##__VA_ARGS__>;
+    inline constexpr auto name =                                          \
+        &trampoline<receiver, &statics##_callback, no_trace, ##__VA_ARGS__>;
 #include "callbacks.def"
 #undef GLUT_CALLBACK
 #undef GLUT_WINDOW_CALLBACK

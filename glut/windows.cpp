@@ -56,8 +56,9 @@ TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     check_args(threadenv, argv, "GLUT_Metaglut_createWindow_5",
                {hwindow_class, integer, integer, integer, integer});
-    const int window = glutCreateSubWindow(number_arg(argv, 0), number_arg(argv, 1), number_arg(argv, 2),
-                                           number_arg(argv, 3), number_arg(argv, 4));
+    const int window =
+        glutCreateSubWindow(number_arg(argv, 0), number_arg(argv, 1), number_arg(argv, 2),
+                            number_arg(argv, 3), number_arg(argv, 4));
     glutDisplayFunc(subwindow_display);
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }
@@ -75,7 +76,9 @@ TSL_NATIVE(GLUT_Metaglut_postRedisplay_1) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_getWindow_0) { return push_handle(threadenv, hwindow_class, glutGetWindow()); }
+TSL_NATIVE(GLUT_Metaglut_getWindow_0) {
+    return push_handle(threadenv, hwindow_class, glutGetWindow());
+}
 
 TSL_NATIVE(GLUT_Metaglut_setWindow_1) {
     check_args(threadenv, argv, "GLUT_Metaglut_setWindow_1", {hwindow_class});

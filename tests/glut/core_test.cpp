@@ -1,11 +1,11 @@
 // The GLUT module's start, event dispatch, windows and main loop, on real
 // freeglut windows under X with input injected through XTest.
-#include "scenario.h"
-
 #include <GL/freeglut.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+
+#include "scenario.h"
 
 namespace tarsel::test {
 namespace {
@@ -13,10 +13,13 @@ namespace {
 const std::string integer = "tarsel/lang/Integer";
 const std::string hwindow = "GLUT/HWindow";
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 bool has_args(const std::vector<Event>& events, const std::vector<int64_t>& args) {
-    return std::any_of(events.begin(), events.end(), [&](const Event& e) { return e.args == args; });
+    return std::any_of(events.begin(), events.end(),
+                       [&](const Event& e) { return e.args == args; });
 }
 
 // ---- Package start ------------------------------------------------------------
@@ -24,16 +27,32 @@ bool has_args(const std::vector<Event>& events, const std::vector<int64_t>& args
 TEST_F(GlutScenario, InitialiserResolvesKeysInTableOrderAndLoadsTheClasses) {
     load();
     EXPECT_EQ(loaded.out, "GLUT_MetaLibrary_init_0\n");
-    const char* keys[] = {"display_0",       "keyboard_3",        "mouse_4",           "motion_2",
-                          "passiveMotion_2", "reshape_2",         "entry_1",           "special_3",
-                          "spaceballMotion_3", "spaceballRotate_3", "spaceballButton_2", "buttonBox_2",
-                          "dials_2",         "tabletMotion_2",    "tabletButton_4",    "menuStateCB_3",
-                          "idleCB_0",        "time_1",            "menu_1"};
-    for (std::size_t i = 1; i < std::size(keys); ++i) EXPECT_LT(vm.sym(keys[i - 1]), vm.sym(keys[i])) << keys[i];
+    const char* keys[] = {"display_0",
+                          "keyboard_3",
+                          "mouse_4",
+                          "motion_2",
+                          "passiveMotion_2",
+                          "reshape_2",
+                          "entry_1",
+                          "special_3",
+                          "spaceballMotion_3",
+                          "spaceballRotate_3",
+                          "spaceballButton_2",
+                          "buttonBox_2",
+                          "dials_2",
+                          "tabletMotion_2",
+                          "tabletButton_4",
+                          "menuStateCB_3",
+                          "idleCB_0",
+                          "time_1",
+                          "menu_1"};
+    for (std::size_t i = 1; i < std::size(keys); ++i)
+        EXPECT_LT(vm.sym(keys[i - 1]), vm.sym(keys[i])) << keys[i];
     const std::vector<std::string> loads = {
-        "tarsel/lang/Char", "tarsel/lang/Float", "GLUT/HMouseButton",        "GLUT/HBitmapFont",
-        "GLUT/HStrokeFont", "GLUT/HMenu",        "GLUT/HRGBComp",            "GLUT/HWindow",
-        "tarsel/lang/StringBuffer", "tarsel/lang/Float", "tarsel/lang/PackedArray"};
+        "tarsel/lang/Char",  "tarsel/lang/Float",      "GLUT/HMouseButton",
+        "GLUT/HBitmapFont",  "GLUT/HStrokeFont",       "GLUT/HMenu",
+        "GLUT/HRGBComp",     "GLUT/HWindow",           "tarsel/lang/StringBuffer",
+        "tarsel/lang/Float", "tarsel/lang/PackedArray"};
     EXPECT_EQ(vm.class_loads(), loads);
 }
 
@@ -41,14 +60,16 @@ TEST(GlutStart, SecondInitialiserResolvesKeysAgainButNoCacheAndNoGlutInit) {
     DisplayTurn turn;
     ASSERT_NE(turn.display(), nullptr);
     // GLUT/HWindow gets symbol 0: a cache holding 0 counts as resolved.
-    Vm vm(VmOptions{{"tarsel"}, "GLUT/HWindow"});
+    Vm vm(VmOptions{{"tarsel", "-geometry", "123x77+0+0"}, "GLUT/HWindow"});
     Vm::capture([&] { vm.load("GLUT"); });
     ASSERT_EQ(vm.sym("GLUT/HWindow"), 0);
+    EXPECT_EQ(glutGet(GLUT_INIT_WINDOW_WIDTH), 123);  // GLUT saw the VM's command line
     vm.reset_counters();
     tsl_threadenv_t* second = vm.new_env();
     Result r;
-    const Output out = Vm::capture(
-        [&] { r = vm.call_export("GLUT_MetaLibrary_init_0", vm.class_record("GLUT/Library"), {}, second); });
+    const Output out = Vm::capture([&] {
+        r = vm.call_export("GLUT_MetaLibrary_init_0", vm.class_record("GLUT/Library"), {}, second);
+    });
     EXPECT_EQ(out.out, "GLUT_MetaLibrary_init_0\n");
     EXPECT_EQ(r.form, Form::receiver);
     EXPECT_EQ(vm.calls(Op::getsym), 19u);
@@ -57,7 +78,8 @@ TEST(GlutStart, SecondInitialiserResolvesKeysAgainButNoCacheAndNoGlutInit) {
     // Callbacks now re-enter through the second environment; windows carry type 0.
     vm.define_class("app/Glut");
     std::vector<tsl_threadenv_t*> envs;
-    for (const std::string& key : glut_receiver_keys) vm.define_method("app/Glut", key, [](const Frame&) {});
+    for (const std::string& key : glut_receiver_keys)
+        vm.define_method("app/Glut", key, [](const Frame&) {});
     vm.define_method("app/Glut", "time_1", [&](const Frame& f) { envs.push_back(f.env); });
     vm.bind_global("GLUT/glut", vm.instance("app/Glut"));
     Vm::capture([&] {
@@ -68,7 +90,8 @@ TEST(GlutStart, SecondInitialiserResolvesKeysAgainButNoCacheAndNoGlutInit) {
     EXPECT_EQ(r.value.type, 0);
     EXPECT_EQ(tsl::int_payload(r.value), glutGetWindow());
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    glutTimerFunc(300, [](int) { glutLeaveMainLoop(); }, 0);
+    glutTimerFunc(
+        300, [](int) { glutLeaveMainLoop(); }, 0);
     Vm::capture([&] { vm.call("GLUT", "glut", "_mainLoop"); });
     EXPECT_EQ(envs, std::vector<tsl_threadenv_t*>{second});
     EXPECT_TRUE(vm.errors().empty());
@@ -88,12 +111,23 @@ TEST_F(GlutScenario, InitBindsTheReceiverAndPinsBothReceiverRecords) {
 TEST_F(GlutScenario, MissingReceiverMethodsRaiseInLookupOrderAndDispatchNothing) {
     load();
     bind({});
-    const std::vector<std::string> missing = {
-        "display_0",         "keyboard_3",        "mouse_4",           "motion_2",
-        "passiveMotion_2",   "reshape_2",         "entry_1",           "special_3",
-        "spaceballmotion_3", "spaceballrotate_3", "spaceballbutton_2", "buttonBox_2",
-        "dials_2",           "tabletmotion_2",    "tabletbutton_4",    "menu_1",
-        "time_1"};
+    const std::vector<std::string> missing = {"display_0",
+                                              "keyboard_3",
+                                              "mouse_4",
+                                              "motion_2",
+                                              "passiveMotion_2",
+                                              "reshape_2",
+                                              "entry_1",
+                                              "special_3",
+                                              "spaceballmotion_3",
+                                              "spaceballrotate_3",
+                                              "spaceballbutton_2",
+                                              "buttonBox_2",
+                                              "dials_2",
+                                              "tabletmotion_2",
+                                              "tabletbutton_4",
+                                              "menu_1",
+                                              "time_1"};
     ASSERT_EQ(vm.errors().size(), missing.size());
     for (std::size_t i = 0; i < missing.size(); ++i) {
         EXPECT_EQ(vm.errors()[i].kind, "NoSuchMethod");
@@ -161,7 +195,8 @@ TEST_F(GlutScenario, WindowMethodsTraceAndAnswerNilOrTheReceiver) {
     EXPECT_EQ(out.out, set_line);
     EXPECT_EQ(r.form, Form::receiver);
     // A payload wider than 32 bits reaches GLUT as its low 32 bits.
-    out = Vm::capture([&] { r = glut("setWindow", {handle("HWindow", (int64_t{1} << 32) + number)}); });
+    out = Vm::capture(
+        [&] { r = glut("setWindow", {handle("HWindow", (int64_t{1} << 32) + number)}); });
     EXPECT_EQ(out.out, set_line);
     EXPECT_EQ(glutGetWindow(), number);
 
@@ -235,38 +270,129 @@ TEST_F(GlutScenario, BadArgumentsReportTheirNamesAndIndices) {
         Form form;
     } cases[] = {
         // Before the display mode is spoilt: GLUT ends the process when no visual fits.
-        {"createWindow", {window, vm.integer(0), vm.integer(0), handle("HWindow", 10), vm.integer(10)},
-         "GLUT_Metaglut_createWindow_5", 3, hwindow, integer, "", Form::fresh},
+        {"createWindow",
+         {window, vm.integer(0), vm.integer(0), handle("HWindow", 10), vm.integer(10)},
+         "GLUT_Metaglut_createWindow_5",
+         3,
+         hwindow,
+         integer,
+         "",
+         Form::fresh},
         {"initDisplayMode", {f}, "GLUT_GLUT_initDisplayMode_1", 0, real, integer, "", Form::nil},
-        {"initWindowPosition", {vm.integer(0), f}, "GLUT_GLUT_initPosition_2", 1, real, integer, "", Form::nil},
-        {"initWindowSize", {f, vm.integer(100)}, "GLUT_GLUT_initSize_2", 0, real, integer, "", Form::nil},
-        {"_timerFunc", {f, vm.integer(1)}, "GLUT_Metaglut_timerFunc_1", 0, real, integer, "", Form::nil},
-        {"_timerFunc", {vm.integer(1), f}, "GLUT_Metaglut_timerFunc_1", 1, real, integer, "", Form::nil},
-        {"postRedisplay", {as_integer}, "GLUT_Metaglut_postRedisplay_1", 0, integer, hwindow, "", Form::receiver},
-        {"setWindow", {as_integer}, "GLUT_Metaglut_setWindow_1", 0, integer, hwindow,
-         "GLUT_Metaglut_setWindow_1(" + n + ")\n", Form::receiver},
-        {"positionWindow", {vm.integer(0), f}, "GLUT_Metaglut_positionWindow_2", 1, real, integer, "",
+        {"initWindowPosition",
+         {vm.integer(0), f},
+         "GLUT_GLUT_initPosition_2",
+         1,
+         real,
+         integer,
+         "",
+         Form::nil},
+        {"initWindowSize",
+         {f, vm.integer(100)},
+         "GLUT_GLUT_initSize_2",
+         0,
+         real,
+         integer,
+         "",
+         Form::nil},
+        {"_timerFunc",
+         {f, vm.integer(1)},
+         "GLUT_Metaglut_timerFunc_1",
+         0,
+         real,
+         integer,
+         "",
+         Form::nil},
+        {"_timerFunc",
+         {vm.integer(1), f},
+         "GLUT_Metaglut_timerFunc_1",
+         1,
+         real,
+         integer,
+         "",
+         Form::nil},
+        {"postRedisplay",
+         {as_integer},
+         "GLUT_Metaglut_postRedisplay_1",
+         0,
+         integer,
+         hwindow,
+         "",
          Form::receiver},
-        {"reshapeWindow", {window, vm.integer(100)}, "GLUT_Metaglut_reshapeWindow_2", 0, hwindow, integer, "",
+        {"setWindow",
+         {as_integer},
+         "GLUT_Metaglut_setWindow_1",
+         0,
+         integer,
+         hwindow,
+         "GLUT_Metaglut_setWindow_1(" + n + ")\n",
+         Form::receiver},
+        {"positionWindow",
+         {vm.integer(0), f},
+         "GLUT_Metaglut_positionWindow_2",
+         1,
+         real,
+         integer,
+         "",
+         Form::receiver},
+        {"reshapeWindow",
+         {window, vm.integer(100)},
+         "GLUT_Metaglut_reshapeWindow_2",
+         0,
+         hwindow,
+         integer,
+         "",
          Form::receiver},
         {"useLayer", {f}, "GLUT_Metaglut_useLayer_1", 0, real, integer, "", Form::receiver},
-        {"postOverlayRedisplay", {as_integer}, "GLUT_Metaglut_postOverlayRedisplay_1", 0, integer, hwindow, "",
+        {"postOverlayRedisplay",
+         {as_integer},
+         "GLUT_Metaglut_postOverlayRedisplay_1",
+         0,
+         integer,
+         hwindow,
+         "",
          Form::receiver},
         // A rejected title is never read as characters: 5 is no address.
-        {"_setWindowTitle", {vm.integer(5)}, "GLUT_Metaglut__setWindowTitle_1", 0, integer, strbuf, "",
+        {"_setWindowTitle",
+         {vm.integer(5)},
+         "GLUT_Metaglut__setWindowTitle_1",
+         0,
+         integer,
+         strbuf,
+         "",
          Form::receiver},
-        {"_setIconTitle", {vm.integer(5)}, "GLUT_Metaglut__setIconTitle_1", 0, integer, strbuf, "",
+        {"_setIconTitle",
+         {vm.integer(5)},
+         "GLUT_Metaglut__setIconTitle_1",
+         0,
+         integer,
+         strbuf,
+         "",
          Form::receiver},
-        {"_createWindow", {vm.integer(5)}, "GLUT_Metaglut__createWindow_1", 0, integer, strbuf, "", Form::nil},
-        {"_destroyWindow", {as_integer}, "GLUT_Metaglut_destroyWindow_1", 0, integer, hwindow,
-         "GLUT_Metaglut_destroyWindow_1(" + n + ")\n", Form::nil},
+        {"_createWindow",
+         {vm.integer(5)},
+         "GLUT_Metaglut__createWindow_1",
+         0,
+         integer,
+         strbuf,
+         "",
+         Form::nil},
+        {"_destroyWindow",
+         {as_integer},
+         "GLUT_Metaglut_destroyWindow_1",
+         0,
+         integer,
+         hwindow,
+         "GLUT_Metaglut_destroyWindow_1(" + n + ")\n",
+         Form::nil},
     };
     for (const auto& c : cases) {
         vm.clear_errors();
         glutSetWindow(number);
         Result r;
         const Output out = Vm::capture([&] { r = glut(c.method, c.args); });
-        EXPECT_EQ(out.out, check_arg_line(c.name, c.index, c.actual, c.expected) + c.trace) << c.method;
+        EXPECT_EQ(out.out, check_arg_line(c.name, c.index, c.actual, c.expected) + c.trace)
+            << c.method;
         ASSERT_EQ(vm.errors().size(), 1u) << c.method;
         EXPECT_TRUE(is_type_mismatch(vm.errors()[0], c.expected, c.actual)) << c.method;
         EXPECT_EQ(r.form, c.form) << c.method;
@@ -282,7 +408,9 @@ TEST_F(GlutScenario, DisplayAndReshapeReachTheReceiver) {
     load();
     bind();
     create_window(0, 0, 640, 480);
-    at(300, [&] { Vm::capture([&] { glut("reshapeWindow", {vm.integer(320), vm.integer(200)}); }); });
+    at(300, [&] {
+        Vm::capture([&] { glut("reshapeWindow", {vm.integer(320), vm.integer(200)}); });
+    });
     run(800);
     EXPECT_TRUE(contains(out, "display() called\n"));
     const auto displays = of("display_0");
@@ -376,7 +504,8 @@ TEST_F(GlutScenario, IdleReceiverIsCalledUntilSymbolZeroUnregistersIt) {
     EXPECT_EQ(idles.size(), idles_before_clear);
     // The receiver is the module's own record, the first collector root.
     EXPECT_EQ(idles[0].self, vm.gc_roots()[0]);
-    EXPECT_TRUE(std::all_of(idles.begin(), idles.end(), [&](const Event& e) { return e.self == idles[0].self; }));
+    EXPECT_TRUE(std::all_of(idles.begin(), idles.end(),
+                            [&](const Event& e) { return e.self == idles[0].self; }));
     EXPECT_TRUE(vm.errors().empty());
 }
 
@@ -402,7 +531,8 @@ TEST_F(GlutScenario, SubwindowInvokesNothingAndTheLoopRuns) {
     const tsl_object_t top = create_window(0, 0, 300, 300);
     Result r;
     const Output made = Vm::capture([&] {
-        r = glut("createWindow", {top, vm.integer(100), vm.integer(100), vm.integer(100), vm.integer(100)});
+        r = glut("createWindow",
+                 {top, vm.integer(100), vm.integer(100), vm.integer(100), vm.integer(100)});
     });
     EXPECT_EQ(made.out, "");
     ASSERT_EQ(r.form, Form::fresh);

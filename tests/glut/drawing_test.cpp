@@ -1,10 +1,10 @@
 // Shapes, fonts, the colour map and state queries, drawn into a real GLUT
 // window and read back.
-#include "scenario.h"
-
 #include <GL/freeglut.h>
 
 #include <cstring>
+
+#include "scenario.h"
 
 namespace tarsel::test {
 namespace {
@@ -50,7 +50,8 @@ protected:
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         int lit = 0;
-        for (int i = 0; i < side * side; ++i) lit += rgba[i * 4] || rgba[i * 4 + 1] || rgba[i * 4 + 2];
+        for (int i = 0; i < side * side; ++i)
+            lit += rgba[i * 4] || rgba[i * 4 + 1] || rgba[i * 4 + 2];
         return lit;
     }
 
@@ -123,8 +124,12 @@ TEST_F(Drawing, ShapeArgumentsGoThroughTheConverters) {
          {vm.real(1.0f), vm.real(1.0f), float_bits(vm, 8), float_bits(vm, 4)},
          check_arg_line("GLUT_Metaglut_wireCone_4", 2, real, integer) +
              check_arg_line("GLUT_Metaglut_wireCone_4", 3, real, integer)},
-        {"solidCube", {vm.integer(1)}, check_arg_line("GLUT_Metaglut_solidCube_1", 0, integer, real)},
-        {"solidTeapot", {vm.integer(1)}, check_arg_line("GLUT_Metaglut_solidTeapot_1", 0, integer, real)},
+        {"solidCube",
+         {vm.integer(1)},
+         check_arg_line("GLUT_Metaglut_solidCube_1", 0, integer, real)},
+        {"solidTeapot",
+         {vm.integer(1)},
+         check_arg_line("GLUT_Metaglut_solidTeapot_1", 0, integer, real)},
         {"wireTorus",
          {vm.integer(1), vm.real(1.0f), vm.integer(4), vm.integer(4)},
          check_arg_line("GLUT_Metaglut_wireTorus_4", 0, integer, real)},
@@ -156,11 +161,26 @@ TEST_F(Drawing, BitmapAndStrokeFonts) {
         std::string out;
         int64_t width;  // -1: the receiver
     } cases[] = {
-        {"bitmapWitdh", {roman, a}, check_arg_line("GLUT_Metaglut_bitmapWitdh_2", 0, stroke, bitmap), 0},
-        {"bitmapWitdh", {fixed, vm.integer('A')}, check_arg_line("GLUT_Metaglut_bitmapWitdh_2", 1, integer, character), 8},
-        {"strokeWitdh", {five, a}, check_arg_line("GLUT_Metaglut_strokeWitdh_2", 0, integer, stroke), 0},
-        {"bitmapCharacter", {five, a}, check_arg_line("GLUT_Metaglut_bitmapCharacter_2", 0, integer, bitmap), -1},
-        {"strokeCharacter", {fixed, a}, check_arg_line("GLUT_Metaglut_strokeCharacter_2", 0, bitmap, stroke), -1},
+        {"bitmapWitdh",
+         {roman, a},
+         check_arg_line("GLUT_Metaglut_bitmapWitdh_2", 0, stroke, bitmap),
+         0},
+        {"bitmapWitdh",
+         {fixed, vm.integer('A')},
+         check_arg_line("GLUT_Metaglut_bitmapWitdh_2", 1, integer, character),
+         8},
+        {"strokeWitdh",
+         {five, a},
+         check_arg_line("GLUT_Metaglut_strokeWitdh_2", 0, integer, stroke),
+         0},
+        {"bitmapCharacter",
+         {five, a},
+         check_arg_line("GLUT_Metaglut_bitmapCharacter_2", 0, integer, bitmap),
+         -1},
+        {"strokeCharacter",
+         {fixed, a},
+         check_arg_line("GLUT_Metaglut_strokeCharacter_2", 0, bitmap, stroke),
+         -1},
     };
     for (const auto& c : cases) {
         vm.clear_errors();
@@ -199,8 +219,9 @@ TEST_F(Drawing, BitmapAndStrokeFonts) {
 
 TEST_F(Drawing, ColourMapChecksColoursBeforeTheIndex) {
     Result r;
-    Output out = Vm::capture(
-        [&] { r = glut("setColor", {vm.real(1.0f), vm.integer(1), vm.real(0.5f), vm.real(0.5f)}); });
+    Output out = Vm::capture([&] {
+        r = glut("setColor", {vm.real(1.0f), vm.integer(1), vm.real(0.5f), vm.real(0.5f)});
+    });
     EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_setColor_4", 1, integer, real) +
                            check_arg_line("GLUT_Metaglut_setColor_4", 0, real, integer));
     EXPECT_EQ(r.form, Form::receiver);
@@ -226,8 +247,10 @@ TEST_F(Drawing, ColourMapChecksColoursBeforeTheIndex) {
 TEST_F(Drawing, StateQueriesAnswerFreshIntegers) {
     EXPECT_TRUE(is_integer(glut("get", {constant("WINDOW_WIDTH")}), side));
     EXPECT_TRUE(is_integer(glut("get", {constant("WINDOW_HEIGHT")}), side));
-    EXPECT_TRUE(is_integer(glut("get", {vm.integer(0x7777)}), -1));  // GLUT's answer to an unknown state
-    EXPECT_TRUE(is_integer(glut("layerGet", {constant("LAYER_IN_USE")}), glutLayerGet(GLUT_LAYER_IN_USE)));
+    EXPECT_TRUE(
+        is_integer(glut("get", {vm.integer(0x7777)}), -1));  // GLUT's answer to an unknown state
+    EXPECT_TRUE(
+        is_integer(glut("layerGet", {constant("LAYER_IN_USE")}), glutLayerGet(GLUT_LAYER_IN_USE)));
     EXPECT_TRUE(is_integer(glut("deviceGet", {constant("HAS_KEYBOARD")}), 1));
     EXPECT_TRUE(is_integer(glut("getModifiers"), glutGetModifiers()));
     EXPECT_TRUE(is_integer(glut("_extensionSupported", {vm.string("GL_ARB_multitexture")}), 1));
@@ -242,7 +265,8 @@ TEST_F(Drawing, StateQueriesAnswerFreshIntegers) {
         {"get", vm.real(1.0f), "GLUT_Metaglut_get_1", integer},
         {"layerGet", vm.real(1.0f), "GLUT_Metaglut_layerGet_1", integer},
         {"deviceGet", vm.real(1.0f), "GLUT_Metaglut_deviceGet_1", integer},
-        {"_extensionSupported", vm.integer(5), "GLUT_Metaglut__extensionSupported_1", "tarsel/lang/StringBuffer"},
+        {"_extensionSupported", vm.integer(5), "GLUT_Metaglut__extensionSupported_1",
+         "tarsel/lang/StringBuffer"},
     };
     for (const auto& c : cases) {
         Result r;

@@ -1,7 +1,7 @@
 // Pop-up menus opened and picked with real X input.
-#include "scenario.h"
-
 #include <GL/freeglut.h>
+
+#include "scenario.h"
 
 namespace tarsel::test {
 namespace {
@@ -40,7 +40,8 @@ TEST_F(Menus, PickingAnEntryInvokesMenuWithItsValue) {
     EXPECT_EQ(current.form, Form::fresh);
     EXPECT_EQ(current.value.type, menu.value.type);
     EXPECT_EQ(current.value.fields, menu.value.fields);
-    EXPECT_EQ(glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})}).form, Form::nil);
+    EXPECT_EQ(glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})}).form,
+              Form::nil);
     pick(20);
     run(1400);
     const auto picks = of("menu_1");
@@ -94,17 +95,50 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
     } cases[] = {
         {"attachMenu", {vm.integer(2)}, "GLUT_Metaglut_attachMenu_1", 0, integer, button},
         {"detachMenu", {vm.integer(2)}, "GLUT_Metaglut_detachMenu_1", 0, integer, button},
-        {"_addMenuEntry", {five, vm.integer(2)}, "GLUT_Metaglut__addMenuEntry_2", 0, integer, strbuf},
-        {"_addMenuEntry", {label, f}, "GLUT_Metaglut__addMenuEntry_2", 1, "tarsel/lang/Float", integer},
+        {"_addMenuEntry",
+         {five, vm.integer(2)},
+         "GLUT_Metaglut__addMenuEntry_2",
+         0,
+         integer,
+         strbuf},
+        {"_addMenuEntry",
+         {label, f},
+         "GLUT_Metaglut__addMenuEntry_2",
+         1,
+         "tarsel/lang/Float",
+         integer},
         {"_addSubMenu", {five, menu}, "GLUT_Metaglut__addSubMenu_2", 0, integer, strbuf},
-        {"_changeToMenuEntry", {vm.integer(1), five, vm.integer(2)}, "GLUT_Metaglut__changeToMenuEntry_3", 1,
-         integer, strbuf},
-        {"_changeToSubMenu", {vm.integer(1), five, menu}, "GLUT_Metaglut__changeToSubMenu_3", 1, integer, strbuf},
-        {"_changeToSubMenu", {vm.integer(1), label, vm.integer(tsl::int_payload(menu))},
-         "GLUT_Metaglut__changeToSubMenu_3", 2, integer, hmenu},
-        {"setMenu", {vm.integer(tsl::int_payload(menu))}, "GLUT_Metaglut_setMenu_1", 0, integer, hmenu},
+        {"_changeToMenuEntry",
+         {vm.integer(1), five, vm.integer(2)},
+         "GLUT_Metaglut__changeToMenuEntry_3",
+         1,
+         integer,
+         strbuf},
+        {"_changeToSubMenu",
+         {vm.integer(1), five, menu},
+         "GLUT_Metaglut__changeToSubMenu_3",
+         1,
+         integer,
+         strbuf},
+        {"_changeToSubMenu",
+         {vm.integer(1), label, vm.integer(tsl::int_payload(menu))},
+         "GLUT_Metaglut__changeToSubMenu_3",
+         2,
+         integer,
+         hmenu},
+        {"setMenu",
+         {vm.integer(tsl::int_payload(menu))},
+         "GLUT_Metaglut_setMenu_1",
+         0,
+         integer,
+         hmenu},
         // A rejected number is still read: this removes entry 2, the one valued by a Float.
-        {"removeMenuItem", {handle("HMenu", 2)}, "GLUT_Metaglut_removeMenuItem_1", 0, hmenu, integer},
+        {"removeMenuItem",
+         {handle("HMenu", 2)},
+         "GLUT_Metaglut_removeMenuItem_1",
+         0,
+         hmenu,
+         integer},
     };
     for (const auto& c : cases) {
         vm.clear_errors();

@@ -3,7 +3,6 @@
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -14,11 +13,23 @@
 
 namespace tarsel::test {
 
-const std::vector<std::string> glut_receiver_keys = {
-    "display_0",         "keyboard_3",      "mouse_4",          "motion_2",        "passiveMotion_2",
-    "reshape_2",         "entry_1",         "special_3",        "spaceballMotion_3", "spaceballRotate_3",
-    "spaceballButton_2", "buttonBox_2",     "dials_2",          "tabletMotion_2",  "tabletButton_4",
-    "menu_1",            "time_1"};
+const std::vector<std::string> glut_receiver_keys = {"display_0",
+                                                     "keyboard_3",
+                                                     "mouse_4",
+                                                     "motion_2",
+                                                     "passiveMotion_2",
+                                                     "reshape_2",
+                                                     "entry_1",
+                                                     "special_3",
+                                                     "spaceballMotion_3",
+                                                     "spaceballRotate_3",
+                                                     "spaceballButton_2",
+                                                     "buttonBox_2",
+                                                     "dials_2",
+                                                     "tabletMotion_2",
+                                                     "tabletButton_4",
+                                                     "menu_1",
+                                                     "time_1"};
 
 namespace {
 
@@ -37,7 +48,8 @@ void run_step(int id) {
 
 DisplayTurn::DisplayTurn() {
     const char* display = std::getenv("DISPLAY");
-    const std::string path = std::string("/tmp/tarsel-glut-display") + (display ? display : "") + ".lock";
+    const std::string path =
+        std::string("/tmp/tarsel-glut-display") + (display ? display : "") + ".lock";
     lock_ = open(path.c_str(), O_CREAT | O_RDWR, 0666);
     if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path);
     // The previous scenario's exit may have started a reset: retry for a few seconds.
@@ -66,7 +78,8 @@ void GlutScenario::load() {
     loaded = Vm::capture([&] { vm.load("GLUT"); });
 }
 
-tsl_object_t GlutScenario::receiver_class(const std::string& cls, const std::vector<std::string>& keys) {
+tsl_object_t GlutScenario::receiver_class(const std::string& cls,
+                                          const std::vector<std::string>& keys) {
     vm.define_class(cls);
     for (const std::string& key : keys) {
         vm.define_method(cls, key, [this, key](const Frame& f) {

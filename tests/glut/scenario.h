@@ -80,8 +80,8 @@ protected:
     Output loaded;
     std::vector<Event> events;
     std::function<void(const Event&)> on_event;  // run after each event is recorded
-    std::string out;  // standard output of the last run
-    tsl_object_t* receiver = nullptr;  // the global "GLUT/glut"
+    std::string out;                             // standard output of the last run
+    tsl_object_t* receiver = nullptr;            // the global "GLUT/glut"
     _XDisplay* x = nullptr;
 };
 
