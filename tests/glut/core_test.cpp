@@ -442,7 +442,15 @@ TEST_F(GlutScenario, MouseKeysAndMotionArriveAsIntegers) {
         key(high_key, true);
         key(high_key, false);
     });
+    vm.reset_counters();
     run(900);
+    // Dispatch resolves nothing per event: one push per argument, one invocation.
+    EXPECT_EQ(vm.calls(Op::getsym) + vm.calls(Op::get_method4tf) + vm.calls(Op::get_global4sym),
+              0u);
+    std::size_t arguments = 0;
+    for (const Event& e : events) arguments += e.args.size();
+    EXPECT_EQ(vm.calls(Op::push), arguments);
+    EXPECT_EQ(vm.calls(Op::invoke_with_frame), events.size());
     EXPECT_TRUE(contains(out, "mouse(0,0,10,20) called\nmouse(0,1,10,20) called\n")) << out;
     const auto mice = of("mouse_4");
     ASSERT_EQ(mice.size(), 2u);
