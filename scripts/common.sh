@@ -45,7 +45,8 @@ ensure_display() {
   [ -n "${DISPLAY:-}" ] && return
   local n=99
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server must outlive each test process that leaves it.
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   trap stop_display EXIT
   for _ in $(seq 100); do
