@@ -90,6 +90,7 @@ void tarsel_runtime_error(tsl_threadenv_t* env, tsl_sym_t error, const char* tex
                           const char* text2) {
     RuntimeAccess::count(*env->vm, Op::runtime_error);
     RuntimeAccess::error(*env->vm, error, text1, text2);
+    RuntimeAccess::unwind(*env->vm);
 }
 
 int tarsel_system_vmargc(void) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "vm_internal.h"
@@ -65,6 +66,14 @@ std::string module_dir() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+Raise chosen_raise(const std::optional<Raise>& option) {
+    if (option) return *option;
+    const char* word = std::getenv("TARSEL_RAISE");
+    if (!word || std::string(word) == "return") return Raise::returns;
+    if (std::string(word) == "unwind") return Raise::unwinds;
+    throw std::invalid_argument(std::string("TARSEL_RAISE is \"return\" or \"unwind\", not ") + word);
+}
+
 std::string read_file(std::FILE* file) {
     std::string text;
     std::rewind(file);
@@ -78,11 +87,11 @@ std::string read_file(std::FILE* file) {
 
 // ---- Construction -------------------------------------------------------------
 
-Vm::Vm(VmOptions options) : options_(std::move(options)) {
+Vm::Vm(VmOptions options) : options_(std::move(options)), raise_(chosen_raise(options_.raise)) {
     if (live_vm) throw std::logic_error("only one Vm may live at a time");
+    if (options_.symbol_zero == integer_class) throw std::invalid_argument("Integer must stay 6");
     live_vm = this;
 
-    if (options_.symbol_zero == integer_class) throw std::invalid_argument("Integer must stay 6");
     std::vector<std::string> order(std::begin(first_symbols), std::end(first_symbols));
     auto pinned = std::find(order.begin(), order.end(), options_.symbol_zero);
     if (pinned != order.end()) {
@@ -315,7 +324,19 @@ Result Vm::call_export(const std::string& name, tsl_object_t* self,
     std::unique_ptr<tsl_object_t[]> argv(new tsl_object_t[std::max<std::size_t>(args.size(), 1)]);
     std::copy(args.begin(), args.end(), argv.get());
     const std::size_t before = env->depth;
-    tsl_object_t* record = fn(env, nullptr, self, argv.get());
+    struct NativeCall {
+        tsl::native_method fn;
+        tsl_threadenv_t* env;
+        tsl_object_t* self;
+        tsl_object_t* argv;
+        tsl_object_t* record;
+    } call{fn, env, self, argv.get(), nullptr};
+    auto run = [](void* context) {
+        auto& c = *static_cast<NativeCall*>(context);
+        c.record = c.fn(c.env, nullptr, c.self, c.argv);
+    };
+    if (!RuntimeAccess::bounded(*this, env, run, &call)) return Result{nullptr, {}, Form::raised, 0};
+    tsl_object_t* record = call.record;
     const std::size_t after = env->depth;
 
     Result result{record, {}, Form::other, after - before};
@@ -328,6 +349,11 @@ Result Vm::call_export(const std::string& name, tsl_object_t* self,
         result.form = Form::fresh;
     }
     return result;
+}
+
+bool Vm::bounded(const std::function<void()>& body) {
+    auto run = [](void* context) { (*static_cast<const std::function<void()>*>(context))(); };
+    return RuntimeAccess::bounded(*this, main_env_, run, const_cast<std::function<void()>*>(&body));
 }
 
 // ---- Thread environments -------------------------------------------------------------------
@@ -446,12 +472,21 @@ tsl_object_t* RuntimeAccess::invoke(tsl_threadenv_t* env, tsl_object_t* receiver
         return &tsl_nil;
     }
     const std::size_t base = env->depth - arity;
-    tsl_object_t* args = &env->slots[base];
-    if (method.native) {
-        method.native(env, object, receiver, args);
-    } else {
-        method.host(Frame{vm, env, receiver, args, method.arity});
-    }
+    struct Invocation {
+        Vm::Method& method;
+        Frame frame;
+        tsl_object_t* object;
+    } invocation{method, Frame{vm, env, receiver, &env->slots[base], method.arity}, object};
+    auto run = [](void* context) {
+        auto& i = *static_cast<Invocation*>(context);
+        if (i.method.native) {
+            i.method.native(i.frame.env, i.object, i.frame.self, const_cast<tsl_object_t*>(i.frame.args));
+        } else {
+            i.method.host(i.frame);
+        }
+    };
+    // A raise in the method ends the method, not the native code that invoked it.
+    bounded(vm, env, run, &invocation);
     env->depth = base;  // the frame and whatever the method pushed
     return &tsl_nil;
 }
@@ -459,6 +494,40 @@ tsl_object_t* RuntimeAccess::invoke(tsl_threadenv_t* env, tsl_object_t* receiver
 void RuntimeAccess::error(Vm& vm, tsl_sym_t kind, const char* text1, const char* text2) {
     if (!text1 || !text2) fault(vm, "tarsel_runtime_error with a null text");
     vm.errors_.push_back({vm.name(kind), text1 ? text1 : "", text2 ? text2 : ""});
+}
+
+// Runs body(context) at a call boundary: false when a raise unwound it.  Only
+// `boundary` lives across setjmp, and it is not written after it.
+bool RuntimeAccess::bounded(Vm& vm, tsl_threadenv_t* env, void (*body)(void*), void* context) {
+    if (vm.raise_ == Raise::returns) {
+        body(context);
+        return true;
+    }
+    Vm::Boundary boundary{{}, &vm, vm.boundary_, env, env->depth, body, context};
+    vm.boundary_ = &boundary;
+    if (setjmp(boundary.landing) != 0) {
+        boundary.vm->boundary_ = boundary.outer;
+        boundary.env->depth = boundary.depth;
+        return false;
+    }
+    boundary.body(boundary.context);
+    boundary.vm->boundary_ = boundary.outer;
+    return true;
+}
+
+// longjmp skips the frames between the raise and the boundary without running
+// destructors.  None holds a live object that has one: error() has finished
+// recording before this runs, tarsel_runtime_error and this keep only plain
+// pointers, the modules' methods and converters keep plain values, and the
+// trampolines of bounded() and invoke() keep plain structs.  Host code run at
+// a boundary is told the same rule (vm.h).
+void RuntimeAccess::unwind(Vm& vm) {
+    if (vm.raise_ == Raise::returns) return;
+    if (!vm.boundary_) {
+        fault(vm, "tarsel_runtime_error with no call boundary to unwind to");
+        return;
+    }
+    std::longjmp(vm.boundary_->landing, 1);
 }
 
 tsl_packed_array_t* RuntimeAccess::live(Vm& vm, tsl_packed_array_t* array, const char* op) {

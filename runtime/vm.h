@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,11 +54,11 @@ struct Frame {
 };
 using HostMethod = std::function<void(const Frame&)>;
 
-// How a native method answered.
-enum class Form { nil, receiver, fresh, other };
+// How a native method answered; `raised` when a raise unwound the call.
+enum class Form { nil, receiver, fresh, other, raised };
 
 struct Result {
-    tsl_object_t* record;  // as returned
+    tsl_object_t* record;  // as returned; null when raised
     tsl_object_t value;    // copy of *record
     Form form;
     std::size_t pushes;    // records pushed on the value stack during the call
@@ -67,10 +68,23 @@ struct Output {
     std::string out, err;
 };
 
+// Whether tarsel_runtime_error returns to the native method that raised, or
+// unwinds to the innermost call boundary, as a VM with non-local raises does:
+// the host's call of a native method, or an invocation with a frame.
+enum class Raise { returns, unwinds };
+
 struct VmOptions {
-    std::vector<std::string> command_line{"tarsel"};
+    // VmOptions{command_line, symbol_zero} as ever, with `raise` set apart.
+    VmOptions(std::vector<std::string> command_line = {"tarsel"},
+              std::string symbol_zero = "tarsel/lang/Nil")
+        : command_line(std::move(command_line)), symbol_zero(std::move(symbol_zero)) {}
+
+    std::vector<std::string> command_line;
     // The class path that gets symbol 0 (the runtime may give 0 to any class).
-    std::string symbol_zero = "tarsel/lang/Nil";
+    std::string symbol_zero;
+    // Unset: the environment variable TARSEL_RAISE decides ("return" or
+    // "unwind"), and a raise returns when that is unset too.
+    std::optional<Raise> raise;
 };
 
 class Vm {
@@ -83,11 +97,17 @@ public:
     // The one live VM of the process; the C interface reaches it here.
     static Vm& current();
 
+    Raise raise_mode() const { return raise_; }
+    bool raise_returns() const { return raise_ == Raise::returns; }
+
     // ---- Symbols, classes, globals ----------------------------------------
     tsl_sym_t sym(const std::string& name);
     const std::string& name(tsl_sym_t sym) const;
     tsl_sym_t define_class(const std::string& path, const std::string& super = "tarsel/lang/Object");
     bool is_defined(tsl_sym_t cls) const;
+    // An unwinding raise ends `body` without running the destructors of its
+    // locals: a body that raises itself, or calls a native method other than
+    // through call_export, keeps no such local alive across that call.
     void define_method(const std::string& cls, const std::string& key, HostMethod body);
     void define_native_method(const std::string& cls, const std::string& key, tsl::native_method fn);
     tsl_object_t* bind_global(const std::string& name, tsl_object_t value);
@@ -133,6 +153,10 @@ public:
     Result call_export(const std::string& export_name, tsl_object_t* self,
                        const std::vector<tsl_object_t>& args, tsl_threadenv_t* env = nullptr);
     tsl_object_t* class_record(const std::string& cls);
+    // Runs host code as a call of a native method is run, for code that calls
+    // the converters directly: false when a raise unwound it.  The same care
+    // with destructors as for define_method applies to `body`.
+    bool bounded(const std::function<void()>& body);
 
     // ---- Thread environments and the value stack ------------------------------
     tsl_threadenv_t* env() const { return main_env_; }
@@ -156,6 +180,7 @@ public:
 private:
     struct Class;
     struct Method;
+    struct Boundary;
     friend struct RuntimeAccess;
 
     tsl_object_t* keep(tsl_object_t value);
@@ -164,6 +189,8 @@ private:
                     tsl::native_method native);
 
     VmOptions options_;
+    Raise raise_;
+    Boundary* boundary_ = nullptr;  // the innermost call boundary
     std::deque<std::string> names_;  // deque: c_str() stays valid as names are added
     std::unordered_map<std::string, tsl_sym_t> symbols_;
     std::unordered_map<tsl_sym_t, std::unique_ptr<Class>> classes_;

@@ -2,6 +2,7 @@
 #ifndef TARSEL_VM_INTERNAL_H
 #define TARSEL_VM_INTERNAL_H
 
+#include <csetjmp>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,18 @@ struct Vm::Method {
     tsl::native_method native;
 };
 
+// Where an unwinding raise lands: a call of a native method by the host or an
+// invocation with a frame.  Boundaries nest on the C stack, innermost first.
+struct Vm::Boundary {
+    std::jmp_buf landing;
+    Vm* vm;
+    Boundary* outer;
+    tsl_threadenv_t* env;
+    std::size_t depth;  // of env's value stack when the call began
+    void (*body)(void*);
+    void* context;
+};
+
 // The C interface's way into the VM's state.
 struct RuntimeAccess {
     static Vm& vm(tsl_threadenv_t* env) { return *env->vm; }
@@ -46,6 +59,8 @@ struct RuntimeAccess {
     static tsl_object_t* lookup(Vm& vm, tsl_sym_t type, tsl_key_t key);
     static tsl_object_t* invoke(tsl_threadenv_t* env, tsl_object_t* receiver, tsl_object_t* method);
     static void error(Vm& vm, tsl_sym_t kind, const char* text1, const char* text2);
+    static bool bounded(Vm& vm, tsl_threadenv_t* env, void (*body)(void*), void* context);
+    static void unwind(Vm& vm);
     static void gc_lock(Vm& vm, tsl_object_t* root) { vm.gc_roots_.push_back(root); }
     static tsl_packed_array_t* live(Vm& vm, tsl_packed_array_t* array, const char* op);
     static int argc(Vm& vm) { return static_cast<int>(vm.argv_.size()) - 1; }
