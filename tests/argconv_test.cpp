@@ -32,6 +32,12 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(vm.faults().empty()) << vm.faults().front(); }
 
+    // What a conversion printed, run as part of a native call: when the raise
+    // unwinds, the conversion ends at it and hands back nothing.
+    Output converting(const std::function<void()>& conversion) {
+        return Vm::capture([&] { vm.bounded(conversion); });
+    }
+
     template <class F>
     F get(const char* name) {
         auto fn = reinterpret_cast<F>(vm.symbol(name));
@@ -76,19 +82,19 @@ TEST_F(Converters, FloatsAreSinglesWhateverTheHighBits) {
 TEST_F(Converters, WrongScalarClassIsReportedThenReadAnyway) {
     tsl_object_t argv[] = {vm.integer(1), vm.real(1.0f), vm.integer(3)};
     int got = 0;
-    Output o = Vm::capture([&] { got = iscalar(vm.env(), argv, 1, "glBegin"); });
+    Output o = converting([&] { got = iscalar(vm.env(), argv, 1, "glBegin"); });
     EXPECT_EQ(o.out, check_arg_line("glBegin", 1, real, integer));
-    EXPECT_EQ(got, 0x3F800000) << "the Float's bits, read as an Integer";
+    EXPECT_EQ(got, vm.raise_returns() ? 0x3F800000 : 0) << "the Float's bits, read as an Integer";
 
     float single = 0;
-    o = Vm::capture([&] { single = fscalar(vm.env(), argv, 2, "glColor3f"); });
+    o = converting([&] { single = fscalar(vm.env(), argv, 2, "glColor3f"); });
     EXPECT_EQ(o.out, check_arg_line("glColor3f", 2, integer, real));
     float three_bits;
     const uint32_t three = 3;
     std::memcpy(&three_bits, &three, 4);
-    EXPECT_EQ(single, three_bits);
+    EXPECT_EQ(single, vm.raise_returns() ? three_bits : 0);
 
-    o = Vm::capture([&] { dscalar(vm.env(), argv, 0, "glFrustum"); });
+    o = converting([&] { dscalar(vm.env(), argv, 0, "glFrustum"); });
     EXPECT_EQ(o.out, check_arg_line("glFrustum", 0, integer, real));
     EXPECT_EQ(o.err, "");
 
@@ -131,13 +137,15 @@ TEST_F(Converters, VectorsHandOverTheArrayStorageItself) {
 TEST_F(Converters, WrongElementTypeRaisesSilentlyAndStillHandsOverStorage) {
     vm.define_class("test/SmallInteger", integer);
     tsl_object_t argv[] = {vm.float_array({1.0f}), vm.int_array({1}), vm.empty_array("test/SmallInteger")};
-    Output o = Vm::capture([&] {
-        EXPECT_EQ(ivec(vm.env(), argv, 0, "glGetIntegerv"), reinterpret_cast<int*>(vm.floats(argv[0])));
-        EXPECT_EQ(fvec(vm.env(), argv, 1, "glGetFloatv"), reinterpret_cast<float*>(vm.ints(argv[1])));
-        // Element types are compared for equality, not conformance.
-        ivec(vm.env(), argv, 2, "glX");
-    });
+    int* ints = nullptr;
+    float* floats = nullptr;
+    Output o = converting([&] { ints = ivec(vm.env(), argv, 0, "glGetIntegerv"); });
+    o.out += converting([&] { floats = fvec(vm.env(), argv, 1, "glGetFloatv"); }).out;
+    // Element types are compared for equality, not conformance.
+    o.out += converting([&] { ivec(vm.env(), argv, 2, "glX"); }).out;
     EXPECT_EQ(o.out, "");
+    EXPECT_EQ(ints, vm.raise_returns() ? reinterpret_cast<int*>(vm.floats(argv[0])) : nullptr);
+    EXPECT_EQ(floats, vm.raise_returns() ? reinterpret_cast<float*>(vm.ints(argv[1])) : nullptr);
     ASSERT_EQ(vm.errors().size(), 3u);
     EXPECT_TRUE(is_type_mismatch(vm.errors()[0], integer, real));
     EXPECT_TRUE(is_type_mismatch(vm.errors()[1], real, integer));
@@ -156,12 +164,11 @@ TEST_F(Converters, NonArrayVectorArgumentIsNeverTouched) {
         vm.reset_counters();
         int* ints = reinterpret_cast<int*>(1);
         float* floats = reinterpret_cast<float*>(1);
-        Output o = Vm::capture([&] {
-            ints = ivec(vm.env(), argv, c.index, "glLightiv");
-            floats = fvec(vm.env(), argv, c.index, "glLightfv");
-        });
-        EXPECT_EQ(ints, nullptr);
-        EXPECT_EQ(floats, nullptr);
+        Output o = converting([&] { ints = ivec(vm.env(), argv, c.index, "glLightiv"); });
+        o.out += converting([&] { floats = fvec(vm.env(), argv, c.index, "glLightfv"); }).out;
+        // When the raise unwinds, nothing is handed back at all.
+        EXPECT_EQ(ints, vm.raise_returns() ? nullptr : reinterpret_cast<int*>(1));
+        EXPECT_EQ(floats, vm.raise_returns() ? nullptr : reinterpret_cast<float*>(1));
         EXPECT_EQ(o.out, check_arg_line("glLightiv", c.index, c.actual, packed) +
                              check_arg_line("glLightfv", c.index, c.actual, packed));
         ASSERT_EQ(vm.errors().size(), 2u);

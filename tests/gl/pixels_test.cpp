@@ -107,16 +107,20 @@ TEST_F(Pixels, ARejectedPixelBufferNeverReachesOpenGL) {
 
     Output o = printed("_readPixels", {i(0), i(0), i(4), i(4), rgba(), bytes(), bogus});
     EXPECT_EQ(o.out, check_arg_line("glReadPixels", 6, integer_name, pixels_name));
-    EXPECT_EQ(last.form, Form::nil);
+    EXPECT_EQ(last.form, form_after_raise(vm, Form::nil));
 
     // Each call below would record INVALID_ENUM had OpenGL been called.
     o = printed("_drawPixels", {i(1), i(1), rgba(), bad_type, bogus});
-    EXPECT_EQ(o.out.rfind(check_arg_line("glDrawPixels", 4, integer_name, pixels_name) +
-                              "GL_Metagl__drawPixels_5(1,1,6408,0,0x0\nglGet: x=",
-                          0),
-              0u)
-        << o.out;
-    EXPECT_NE(o.out.find("\nglGet: valid=1.000000\n"), std::string::npos) << o.out;
+    if (vm.raise_returns()) {
+        EXPECT_EQ(o.out.rfind(check_arg_line("glDrawPixels", 4, integer_name, pixels_name) +
+                                  "GL_Metagl__drawPixels_5(1,1,6408,0,0x0\nglGet: x=",
+                              0),
+                  0u)
+            << o.out;
+        EXPECT_NE(o.out.find("\nglGet: valid=1.000000\n"), std::string::npos) << o.out;
+    } else {
+        EXPECT_EQ(o.out, check_arg_line("glDrawPixels", 4, integer_name, pixels_name));
+    }
     EXPECT_EQ(gl_error(), 0);
 
     o = printed("_texImage2D", {i(0), i(0), rgba(), i(1), i(1), i(0), rgba(), bytes(), bogus});
@@ -151,7 +155,8 @@ TEST_F(Pixels, AWrongIntegerIsReportedAndItsNumberStillUsed) {
     ASSERT_EQ(vm.errors().size(), 1u);
     EXPECT_TRUE(is_type_mismatch(vm.errors()[0], integer_name, float_name));
     EXPECT_EQ(std::vector<uint8_t>(vm.pixels(buffer), vm.pixels(buffer) + 16),
-              repeated({0, 255, 0, 255}, 4));
+              vm.raise_returns() ? repeated({0, 255, 0, 255}, 4) : repeated({0, 0, 0, 0}, 4))
+        << "when the raise unwinds, the call ends before reading";
 }
 
 }  // namespace

@@ -152,27 +152,30 @@ TEST_F(Wrappers, EveryWrongArgumentIsReportedInIndexOrder) {
         for (std::string method; methods >> method;) {
             const std::vector<tsl_object_t> args(arity, vm.character(0));
             const Output o = printed(method, args);
+            const std::size_t reached = checks_reached(vm, arity);
             std::string expected;
-            for (std::size_t k = 0; k < arity; ++k) {
+            for (std::size_t k = 0; k < reached; ++k) {
                 expected += check_arg_line(reported_name(method), static_cast<int>(k), char_name,
                                            expected_class(row.letters[k]));
             }
             EXPECT_EQ(o.out, expected) << method;
             EXPECT_EQ(o.err, "") << method;
-            if (row.answers) {
+            if (arity > 0 && !vm.raise_returns()) {
+                EXPECT_EQ(last.form, Form::raised) << method;
+            } else if (row.answers) {
                 EXPECT_TRUE(last.form == Form::fresh && last.value.type == tsl::integer_type &&
                             last.value.nfields == 0)
                     << method;
             } else {
                 EXPECT_EQ(last.form, Form::nil) << method;
             }
-            for (std::size_t k = 0; k < arity; ++k) {
+            for (std::size_t k = 0; k < reached; ++k) {
                 ASSERT_LT(raised + k, vm.errors().size()) << method;
                 EXPECT_TRUE(is_type_mismatch(vm.errors()[raised + k],
                                              expected_class(row.letters[k]), char_name))
                     << method << " arg " << k;
             }
-            raised += arity;
+            raised += reached;
             ASSERT_EQ(vm.errors().size(), raised) << method;
         }
     }
@@ -276,7 +279,7 @@ TEST_F(Wrappers, WrongClassesAreReportedByTheirConverters) {
     EXPECT_EQ(o.out, check_arg_line("glBegin", 0, float_name, integer_name));
     ASSERT_EQ(vm.errors().size(), 1u);
     EXPECT_TRUE(is_type_mismatch(vm.errors()[0], integer_name, float_name));
-    EXPECT_EQ(last.form, Form::nil);
+    EXPECT_EQ(last.form, form_after_raise(vm, Form::nil));
     vm.clear_errors();
 
     o = printed("lightf", {constant("LIGHT0"), constant("SPOT_EXPONENT"), i(2)});
@@ -285,13 +288,15 @@ TEST_F(Wrappers, WrongClassesAreReportedByTheirConverters) {
     EXPECT_TRUE(is_type_mismatch(vm.errors()[0], float_name, integer_name));
     vm.clear_errors();
 
-    // An array of the wrong element type raises without a line, and is still handed over.
+    // An array of the wrong element type raises without a line, and is still handed
+    // over when the raise returns.
     tsl_object_t ints = vm.int_array({0, 0, 0, 0});
     o = printed("getFloatv", {constant("VIEWPORT"), ints});
     EXPECT_EQ(o.out, "");
     ASSERT_EQ(vm.errors().size(), 1u);
     EXPECT_TRUE(is_type_mismatch(vm.errors()[0], float_name, integer_name));
-    EXPECT_EQ(vm.ints(ints)[2], 0x42800000) << "64.0f, the viewport width, written as a single";
+    EXPECT_EQ(vm.ints(ints)[2], vm.raise_returns() ? 0x42800000 : 0)
+        << "64.0f, the viewport width, written as a single";
     vm.clear_errors();
 
     o = printed("getIntegerv", {constant("VIEWPORT"), vm.float_array({0, 0, 0, 0})});
@@ -305,7 +310,7 @@ TEST_F(Wrappers, ARejectedArrayNeverReachesOpenGL) {
     const tsl_object_t bogus = vm.integer(0x10);
     Output o = printed("lightfv", {i(0), i(0), bogus});
     EXPECT_EQ(o.out, check_arg_line("glLightfv", 2, integer_name, packed_name));
-    EXPECT_EQ(last.form, Form::nil);
+    EXPECT_EQ(last.form, form_after_raise(vm, Form::nil));
     o = printed("getIntegerv", {i(0), bogus});
     EXPECT_EQ(o.out, check_arg_line("glGetIntegerv", 1, integer_name, packed_name));
     EXPECT_EQ(gl_error(), 0);
@@ -313,7 +318,11 @@ TEST_F(Wrappers, ARejectedArrayNeverReachesOpenGL) {
     // The one wrapper with an array and a result answers a well-formed 0.
     o = printed("areTexturesResident", {i(-1), vm.int_array({1}), bogus});
     EXPECT_EQ(o.out, check_arg_line("glAreTexturesResident", 2, integer_name, packed_name));
-    EXPECT_TRUE(is_integer(last, 0));
+    if (vm.raise_returns()) {
+        EXPECT_TRUE(is_integer(last, 0));
+    } else {
+        EXPECT_EQ(last.form, Form::raised);
+    }
     EXPECT_EQ(gl_error(), 0);
 
     // An empty array has no storage: skipped without a word.

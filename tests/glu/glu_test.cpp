@@ -236,59 +236,65 @@ TEST_F(Glu, WrongArgumentsAreReportedByIndexUnderTheReportedName) {
     const std::string mipmaps = "GLU_glu__build2DMipmaps_7";
     const struct {
         std::function<void()> call;
-        std::string out;
+        std::vector<std::string> checks;         // CheckArg lines in argument order
+        std::string trace;                       // printed once the checks are passed
         std::vector<std::string> raised_actual;  // each raise expects the other class
     } cases[] = {
         {[&] {
              vm.call("GLU", "glu", "perspective",
                      {vm.real(45), vm.real(1), vm.integer(3), vm.real(100)});
          },
-         check_arg_line(perspective, 2, integer, real) +
-             "perspective = 45.000000 1.000000 0.000000 100.000000\n",
+         {check_arg_line(perspective, 2, integer, real)},
+         "perspective = 45.000000 1.000000 0.000000 100.000000\n",
          {integer}},
         {[&] {
              vm.call("GLU", "glu", "perspective",
                      {vm.integer(45), vm.real(1), vm.real(1), vm.integer(9)});
          },
-         check_arg_line(perspective, 0, integer, real) +
-             check_arg_line(perspective, 3, integer, real) +
-             "perspective = 0.000000 1.000000 1.000000 0.000000\n",
+         {check_arg_line(perspective, 0, integer, real), check_arg_line(perspective, 3, integer, real)},
+         "perspective = 0.000000 1.000000 1.000000 0.000000\n",
          {integer, integer}},
         {[&] {
              on_peer(peer, "sphere", {vm.real(0.5f), float_with_bits(8), vm.integer(8)});
          },
-         check_arg_line(sphere, 1, real, integer),
+         {check_arg_line(sphere, 1, real, integer)},
+         "",
          {real}},
         {[&] {
              on_peer(peer, "sphere", {vm.integer(1), vm.integer(8), vm.integer(8)});
          },
-         check_arg_line(sphere, 0, integer, real),
+         {check_arg_line(sphere, 0, integer, real)},
+         "",
          {integer}},
         {[&] { on_peer(peer, "drawStyle", {float_with_bits(GLU_FILL)}); },
-         check_arg_line("GLU_MetaQuadric_drawStyle_1", 0, real, integer) +
-             "quadric draw style = 0x186AC\n",
+         {check_arg_line("GLU_MetaQuadric_drawStyle_1", 0, real, integer)},
+         "quadric draw style = 0x186AC\n",
          {real}},
         {[&] { on_peer(peer, "normals", {vm.real(1.0f)}); },
-         check_arg_line("GLU_MetaQuadric_normals_1", 0, real, integer) +
-             "quadric normals = 0x3F800000\n",
+         {check_arg_line("GLU_MetaQuadric_normals_1", 0, real, integer)},
+         "quadric normals = 0x3F800000\n",
          {real}},
         {[&] {
              vm.call("GLU", "glu", "_build2DMipmaps",
                      {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4),
                       float_with_bits(4), vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), rgba});
          },
-         check_arg_line(mipmaps, 3, real, integer) +
-             mipmap_line(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, vm.pixels(rgba)),
+         {check_arg_line(mipmaps, 3, real, integer)},
+         mipmap_line(4, 4, GL_RGBA, GL_UNSIGNED_BYTE, vm.pixels(rgba)),
          {real}},
     };
     for (const auto& c : cases) {
         vm.clear_errors();
-        EXPECT_EQ(Vm::capture(c.call).out, c.out);
-        ASSERT_EQ(vm.errors().size(), c.raised_actual.size()) << c.out;
-        for (std::size_t i = 0; i < c.raised_actual.size(); ++i) {
+        const std::size_t reached = checks_reached(vm, c.checks.size());
+        std::string out;
+        for (std::size_t i = 0; i < reached; ++i) out += c.checks[i];
+        if (vm.raise_returns()) out += c.trace;
+        EXPECT_EQ(Vm::capture(c.call).out, out);
+        ASSERT_EQ(vm.errors().size(), reached) << out;
+        for (std::size_t i = 0; i < reached; ++i) {
             const std::string& actual = c.raised_actual[i];
             EXPECT_TRUE(is_type_mismatch(vm.errors()[i], actual == real ? integer : real, actual))
-                << c.out;
+                << out;
         }
     }
 }
@@ -305,7 +311,7 @@ TEST_F(Glu, RejectedPeerOrPixelBufferIsNeverUsedAsAnAddress) {
         vm.clear_errors();
         Result r;
         Output o = Vm::capture([&] { r = vm.call("GLU", "Quadric", "deletepeer", {bad}); });
-        EXPECT_EQ(r.form, Form::nil);
+        EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
         EXPECT_EQ(o.out,
                   check_arg_line("GLU_MetaQuadric_deletepeer_1", 0, vm.name(bad.type), peer_class));
         ASSERT_EQ(vm.errors().size(), 1u);
@@ -317,7 +323,7 @@ TEST_F(Glu, RejectedPeerOrPixelBufferIsNeverUsedAsAnAddress) {
                         {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA), vm.integer(4),
                          vm.integer(4), vm.integer(GL_RGBA), vm.integer(GL_UNSIGNED_BYTE), bad});
         });
-        EXPECT_EQ(r.form, Form::nil);
+        EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
         // Only the check's line: the trace line belongs to a GLU call that is skipped.
         EXPECT_EQ(o.out,
                   check_arg_line("GLU_glu__build2DMipmaps_7", 6, vm.name(bad.type), pixelbuffer));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "vm.h"
@@ -15,6 +16,17 @@ inline std::string check_arg_line(const std::string& name, int index, const std:
                                   const std::string& expected) {
     return "CheckArg: " + name + " arg #" + std::to_string(index) + ": <" + actual +
            "> instead of <" + expected + ">\n";
+}
+
+// A call with failed checks reaches them all when a raise returns; when it
+// unwinds, the call ends at the first.
+inline std::size_t checks_reached(const Vm& vm, std::size_t failed) {
+    return vm.raise_returns() ? failed : std::min<std::size_t>(failed, 1);
+}
+
+// The form of a call whose check failed: its usual one when the raise returns.
+inline Form form_after_raise(const Vm& vm, Form usual) {
+    return vm.raise_returns() ? usual : Form::raised;
 }
 
 inline ::testing::AssertionResult is_integer(const Result& r, int64_t expected) {
