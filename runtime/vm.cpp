@@ -69,7 +69,7 @@ std::string module_dir() {
 Raise chosen_raise(const std::optional<Raise>& option) {
     if (option) return *option;
     const char* word = std::getenv("TARSEL_RAISE");
-    if (!word || std::string(word) == "return") return Raise::returns;
+    if (!word || *word == '\0' || std::string(word) == "return") return Raise::returns;
     if (std::string(word) == "unwind") return Raise::unwinds;
     throw std::invalid_argument(std::string("TARSEL_RAISE is \"return\" or \"unwind\", not ") + word);
 }

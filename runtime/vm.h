@@ -83,7 +83,7 @@ struct VmOptions {
     // The class path that gets symbol 0 (the runtime may give 0 to any class).
     std::string symbol_zero;
     // Unset: the environment variable TARSEL_RAISE decides ("return" or
-    // "unwind"), and a raise returns when that is unset too.
+    // "unwind"), and a raise returns when that is unset or empty too.
     std::optional<Raise> raise;
 };
 

@@ -1,4 +1,7 @@
 // The stand-in runtime keeps the promises the modules rely on.
+#include <cstdlib>
+#include <stdexcept>
+
 #include "harness.h"
 
 namespace tarsel::test {
@@ -83,7 +86,9 @@ TEST(Runtime, StringBuffersAndPixelBuffersHaveTheLayoutsTheModulesRead) {
 }
 
 TEST(Runtime, ErrorsAreRecordedAndReturn) {
-    Vm vm;
+    VmOptions returning;
+    returning.raise = Raise::returns;
+    Vm vm(returning);
     tarsel_runtime_error(vm.env(), vm.sym("NoSuchMethod"), "GLUT has no display_0 method", "");
     ASSERT_EQ(vm.errors().size(), 1u);
     EXPECT_EQ(vm.errors()[0].kind, "NoSuchMethod");
@@ -110,6 +115,206 @@ TEST(Runtime, CaptureSeparatesTheStreams) {
     });
     EXPECT_EQ(o.out, "to out\n");
     EXPECT_EQ(o.err, "to err\n");
+}
+
+// ---- Raises that unwind ---------------------------------------------------------
+
+VmOptions raising(Raise mode) {
+    VmOptions options;
+    options.raise = mode;
+    return options;
+}
+
+// A method that leaves records on the stack, raises, then notes that it went on.
+bool went_on = false;
+tsl_object_t* pushes_then_raises(tsl_threadenv_t* env, tsl_object_t*, tsl_object_t*, tsl_object_t*) {
+    for (int k = 0; k < 3; ++k) tsl::push_value(env, tsl::integer_type, tsl::signed_payload(k));
+    tarsel_runtime_error(env, tsl_threadenv_getsym(env, "TypeMismatch"), "expected", "actual");
+    went_on = true;
+    return tsl::nil();
+}
+
+// Scoped TARSEL_RAISE, put back as it was.
+class RaiseVariable {
+public:
+    explicit RaiseVariable(const char* value) {
+        if (const char* old = std::getenv("TARSEL_RAISE")) saved_ = old;
+        setenv("TARSEL_RAISE", value, 1);
+    }
+    ~RaiseVariable() {
+        if (saved_.empty()) {
+            unsetenv("TARSEL_RAISE");
+        } else {
+            setenv("TARSEL_RAISE", saved_.c_str(), 1);
+        }
+    }
+
+private:
+    std::string saved_;
+};
+
+TEST(Raise, TheEnvironmentChoosesUnlessTheOptionsDo) {
+    {
+        RaiseVariable unwind("unwind");
+        EXPECT_FALSE(Vm().raise_returns());
+        EXPECT_TRUE(Vm(raising(Raise::returns)).raise_returns());
+    }
+    {
+        RaiseVariable back("return");
+        EXPECT_TRUE(Vm().raise_returns());
+        EXPECT_FALSE(Vm(raising(Raise::unwinds)).raise_returns());
+    }
+    RaiseVariable typo("unwinds");
+    EXPECT_THROW(Vm(), std::invalid_argument);
+    EXPECT_TRUE(Vm(raising(Raise::returns)).raise_returns()) << "the refused Vm left no live one";
+}
+
+TEST(Raise, AnInvokedMethodEndsAtItsRaiseWithTheStackAsBefore) {
+    for (Raise mode : {Raise::returns, Raise::unwinds}) {
+        Vm vm(raising(mode));
+        vm.define_class("app/Listener");
+        vm.define_native_method("app/Listener", "entry_1", pushes_then_raises);
+        tsl_object_t* listener = vm.bind_global("app/listener", vm.instance("app/Listener"));
+        tsl_object_t* method = tsl_threadenv_get_method4tf(vm.env(), listener->type, vm.sym("entry_1"));
+        went_on = false;
+        tsl::push_value(vm.env(), 99, 0);  // below the frame
+        tsl::push_value(vm.env(), tsl::integer_type, 1);
+        tsl_threadenv_invoke_with_frame(vm.env(), listener, method);
+        EXPECT_EQ(went_on, mode == Raise::returns);
+        EXPECT_EQ(vm.depth(vm.env()), 1u);
+        ASSERT_EQ(vm.errors().size(), 1u);
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], "expected", "actual"));
+        EXPECT_TRUE(vm.faults().empty());
+    }
+}
+
+TEST(Raise, UnwindsOnlyToTheInnermostBoundary) {
+    Vm vm(raising(Raise::unwinds));
+    vm.load("GL");
+    vm.define_class("app/Window");
+    const tsl_sym_t no_such_method = vm.sym("NoSuchMethod");
+    Result inner{};
+    std::vector<std::string> reached;
+    // Host code run by an invocation, as a tarsel callback method is run.
+    vm.define_method("app/Window", "display_0", [&](const Frame& f) {
+        tsl::push_value(f.env, tsl::integer_type, 7);
+        inner = vm.call("GL", "gl", "begin", {vm.real(1.5f)});
+        reached.push_back("display went on after its call");
+        tarsel_runtime_error(f.env, no_such_method, "display raised", "");
+        reached.push_back("display went on after raising");
+    });
+    tsl_object_t* window = vm.bind_global("app/window", vm.instance("app/Window"));
+    tsl_object_t* display = tsl_threadenv_get_method4tf(vm.env(), window->type, vm.sym("display_0"));
+
+    tsl::push_value(vm.env(), 99, 0);
+    bool finished = true;
+    const Output o = Vm::capture([&] {
+        finished = vm.bounded([&] {
+            // As a native method runs an event: push, invoke, go on.
+            tsl::push_value(vm.env(), 98, 0);
+            tsl_threadenv_invoke_with_frame(vm.env(), window, display);
+            reached.push_back("the invoking code went on");
+            tarsel_runtime_error(vm.env(), no_such_method, "outer raised", "");
+            reached.push_back("the invoking code went on after raising");
+        });
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(o.out, check_arg_line("glBegin", 0, "tarsel/lang/Float", "tarsel/lang/Integer"));
+    EXPECT_EQ(inner.form, Form::raised);
+    EXPECT_EQ(inner.record, nullptr);
+    EXPECT_EQ(inner.pushes, 0u);
+    EXPECT_EQ(reached, (std::vector<std::string>{"display went on after its call",
+                                                 "the invoking code went on"}));
+    ASSERT_EQ(vm.errors().size(), 3u);
+    EXPECT_TRUE(is_type_mismatch(vm.errors()[0], "tarsel/lang/Integer", "tarsel/lang/Float"));
+    EXPECT_EQ(vm.errors()[1].text1, "display raised");
+    EXPECT_EQ(vm.errors()[2].text1, "outer raised");
+    EXPECT_EQ(vm.depth(vm.env()), 1u) << "each boundary restored the stack it began with";
+
+    // The boundaries are gone: the next call raises to its own.
+    EXPECT_EQ(Vm::capture([&] { inner = vm.call("GL", "gl", "begin", {vm.nil()}); }).out,
+              check_arg_line("glBegin", 0, "tarsel/lang/Nil", "tarsel/lang/Integer"));
+    EXPECT_EQ(inner.form, Form::raised);
+    EXPECT_EQ(vm.errors().size(), 4u);
+    EXPECT_TRUE(vm.faults().empty());
+}
+
+TEST(Raise, ARaiseWithNoBoundaryReturnsAndIsAFault) {
+    Vm vm(raising(Raise::unwinds));
+    tarsel_runtime_error(vm.env(), vm.sym("NoSuchMethod"), "nowhere to go", "");
+    EXPECT_EQ(vm.errors().size(), 1u);
+    EXPECT_EQ(vm.faults().size(), 1u);
+}
+
+// Native methods left at each of their checks in turn: one line, one raise, the
+// stack as before, and (under the leak checker) nothing left behind.
+struct Checked {
+    std::string package, cls, method, reported;
+    std::vector<tsl_object_t> good;
+    std::vector<std::string> expected;  // class checked at each index
+};
+
+void leave_at_each_check(Vm& vm, const Checked& m, tsl_object_t* self = nullptr) {
+    const std::string char_class = "tarsel/lang/Char";
+    for (std::size_t k = 0; k < m.good.size(); ++k) {
+        std::vector<tsl_object_t> args = m.good;
+        args[k] = vm.character('k');
+        vm.clear_errors();
+        const std::size_t depth = vm.depth(vm.env());
+        Result r{};
+        const Output o = Vm::capture([&] {
+            r = self ? vm.call_on(self, m.package, m.cls, m.method, args)
+                     : vm.call(m.package, m.cls, m.method, args);
+        });
+        EXPECT_EQ(r.form, Form::raised) << m.method << " arg " << k;
+        EXPECT_EQ(o.out, check_arg_line(m.reported, static_cast<int>(k), char_class, m.expected[k]));
+        ASSERT_EQ(vm.errors().size(), 1u) << m.method << " arg " << k;
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], m.expected[k], char_class));
+        EXPECT_EQ(vm.depth(vm.env()), depth) << m.method << " arg " << k;
+    }
+    EXPECT_TRUE(vm.faults().empty());
+}
+
+const std::string integer = "tarsel/lang/Integer";
+const std::string real = "tarsel/lang/Float";
+const std::string packed = "tarsel/lang/PackedArray";
+const std::string pixels = "img/RGBAPixelBuffer";
+
+TEST(RaiseLeavesAtEachCheck, GlWrappersAndPixelMethods) {
+    Vm vm(raising(Raise::unwinds));
+    vm.load("GL");
+    const tsl_object_t i = vm.integer(1), f = vm.real(1), d = vm.real(0.5f);
+    const tsl_object_t buffer = vm.pixel_buffer(64);
+    const Checked methods[] = {
+        {"GL", "gl", "map2f", "glMap2f", {i, f, f, i, i, f, f, i, i, vm.float_array({0})},
+         {integer, real, real, integer, integer, real, real, integer, integer, packed}},
+        {"GL", "gl", "mapGrid2d", "glMapGrid2d", {i, d, d, i, d, d},
+         {integer, real, real, integer, real, real}},
+        {"GL", "gl", "_drawPixels", "glDrawPixels", {i, i, i, i, buffer},
+         {integer, integer, integer, integer, pixels}},
+        {"GL", "gl", "_texImage2D", "glTexImage2D", {i, i, i, i, i, i, i, i, buffer},
+         {integer, integer, integer, integer, integer, integer, integer, integer, pixels}},
+    };
+    for (const Checked& m : methods) leave_at_each_check(vm, m);
+}
+
+TEST(RaiseLeavesAtEachCheck, GluMethods) {
+    Vm vm(raising(Raise::unwinds));
+    vm.load("GLU");
+    const tsl_object_t i = vm.integer(4), f = vm.real(1);
+    tsl_object_t peer = vm.call("GLU", "Quadric", "createpeer").value;
+    const Checked methods[] = {
+        {"GLU", "glu", "perspective", "GLU_MetaFunctions_perspective_4", {f, f, f, f},
+         {real, real, real, real}},
+        {"GLU", "glu", "_build2DMipmaps", "GLU_glu__build2DMipmaps_7",
+         {i, i, i, i, i, i, vm.pixel_buffer(64)}, {integer, integer, integer, integer, integer, integer, pixels}},
+        {"GLU", "Quadric", "deletepeer", "GLU_MetaQuadric_deletepeer_1", {peer}, {"GLU/QuadricPeer"}},
+    };
+    for (const Checked& m : methods) leave_at_each_check(vm, m);
+    leave_at_each_check(vm, {"GLU", "QuadricPeer", "sphere", "GLU_MetaQuadric_sphere_3", {f, i, i},
+                             {real, integer, integer}},
+                        &peer);
+    EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {peer}).form, Form::nil);
 }
 
 }  // namespace
