@@ -152,7 +152,7 @@ TEST_F(Wrappers, EveryWrongArgumentIsReportedInIndexOrder) {
         for (std::string method; methods >> method;) {
             const std::vector<tsl_object_t> args(arity, vm.character(0));
             const Output o = printed(method, args);
-            const std::size_t reached = checks_reached(vm, arity);
+            const std::size_t reached = raises_reached(vm, arity);
             std::string expected;
             for (std::size_t k = 0; k < reached; ++k) {
                 expected += check_arg_line(reported_name(method), static_cast<int>(k), char_name,

@@ -285,10 +285,8 @@ TEST_F(Glu, WrongArgumentsAreReportedByIndexUnderTheReportedName) {
     };
     for (const auto& c : cases) {
         vm.clear_errors();
-        const std::size_t reached = checks_reached(vm, c.checks.size());
-        std::string out;
-        for (std::size_t i = 0; i < reached; ++i) out += c.checks[i];
-        if (vm.raise_returns()) out += c.trace;
+        const std::size_t reached = raises_reached(vm, c.checks.size());
+        const std::string out = lines_reached(vm, c.checks) + (vm.raise_returns() ? c.trace : "");
         EXPECT_EQ(Vm::capture(c.call).out, out);
         ASSERT_EQ(vm.errors().size(), reached) << out;
         for (std::size_t i = 0; i < reached; ++i) {

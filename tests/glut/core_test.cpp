@@ -128,8 +128,9 @@ TEST_F(GlutScenario, MissingReceiverMethodsRaiseInLookupOrderAndDispatchNothing)
                                               "tabletbutton_4",
                                               "menu_1",
                                               "time_1"};
-    ASSERT_EQ(vm.errors().size(), missing.size());
-    for (std::size_t i = 0; i < missing.size(); ++i) {
+    // An unwinding raise ends _init at its first failed lookup.
+    ASSERT_EQ(vm.errors().size(), raises_reached(vm, missing.size()));
+    for (std::size_t i = 0; i < vm.errors().size(); ++i) {
         EXPECT_EQ(vm.errors()[i].kind, "NoSuchMethod");
         EXPECT_EQ(vm.errors()[i].text1, "GLUT has no " + missing[i] + " method");
         EXPECT_EQ(vm.errors()[i].text2, "");
@@ -391,11 +392,12 @@ TEST_F(GlutScenario, BadArgumentsReportTheirNamesAndIndices) {
         glutSetWindow(number);
         Result r;
         const Output out = Vm::capture([&] { r = glut(c.method, c.args); });
-        EXPECT_EQ(out.out, check_arg_line(c.name, c.index, c.actual, c.expected) + c.trace)
+        EXPECT_EQ(out.out, check_arg_line(c.name, c.index, c.actual, c.expected) +
+                               (vm.raise_returns() ? c.trace : ""))
             << c.method;
         ASSERT_EQ(vm.errors().size(), 1u) << c.method;
         EXPECT_TRUE(is_type_mismatch(vm.errors()[0], c.expected, c.actual)) << c.method;
-        EXPECT_EQ(r.form, c.form) << c.method;
+        EXPECT_EQ(r.form, form_after_raise(vm, c.form)) << c.method;
         if (std::string(c.method) == "_createWindow") {
             EXPECT_EQ(glutGetWindow(), number);
         }
@@ -522,14 +524,14 @@ TEST_F(GlutScenario, ReceiversWithoutTheirMethodRaiseAndDispatchNothing) {
     bind();
     create_window(0, 0, 100, 100);
     const tsl_object_t bare = receiver_class("app/Bare", {});
-    EXPECT_EQ(glut("idleFunc", {bare}).form, Form::nil);
-    EXPECT_EQ(glut("menuStateFunc", {bare}).form, Form::nil);
+    EXPECT_EQ(glut("idleFunc", {bare}).form, form_after_raise(vm, Form::nil));
+    EXPECT_EQ(glut("menuStateFunc", {bare}).form, form_after_raise(vm, Form::nil));
     ASSERT_EQ(vm.errors().size(), 2u);
     EXPECT_EQ(vm.errors()[0].kind, "NoSuchMethod");
     EXPECT_EQ(vm.errors()[0].text1, "computer class has no idleCB_0 method");
     EXPECT_EQ(vm.errors()[1].text1, "menustate class has no menuStateCB_3 method");
     EXPECT_EQ(vm.errors()[1].text2, "");
-    run(300);  // the idle trampoline stays registered with a null method
+    run(300);  // a raise that returned left the idle trampoline registered with a null method
     EXPECT_TRUE(of("idleCB_0").empty());
 }
 

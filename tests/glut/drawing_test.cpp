@@ -118,26 +118,27 @@ TEST_F(Drawing, ShapeArgumentsGoThroughTheConverters) {
     const struct {
         const char* method;
         std::vector<tsl_object_t> args;
-        std::string out;
+        std::vector<std::string> lines;
     } cases[] = {
         {"wireCone",
          {vm.real(1.0f), vm.real(1.0f), float_bits(vm, 8), float_bits(vm, 4)},
-         check_arg_line("GLUT_Metaglut_wireCone_4", 2, real, integer) +
-             check_arg_line("GLUT_Metaglut_wireCone_4", 3, real, integer)},
+         {check_arg_line("GLUT_Metaglut_wireCone_4", 2, real, integer),
+          check_arg_line("GLUT_Metaglut_wireCone_4", 3, real, integer)}},
         {"solidCube",
          {vm.integer(1)},
-         check_arg_line("GLUT_Metaglut_solidCube_1", 0, integer, real)},
+         {check_arg_line("GLUT_Metaglut_solidCube_1", 0, integer, real)}},
         {"solidTeapot",
          {vm.integer(1)},
-         check_arg_line("GLUT_Metaglut_solidTeapot_1", 0, integer, real)},
+         {check_arg_line("GLUT_Metaglut_solidTeapot_1", 0, integer, real)}},
         {"wireTorus",
          {vm.integer(1), vm.real(1.0f), vm.integer(4), vm.integer(4)},
-         check_arg_line("GLUT_Metaglut_wireTorus_4", 0, integer, real)},
+         {check_arg_line("GLUT_Metaglut_wireTorus_4", 0, integer, real)}},
     };
     for (const auto& c : cases) {
         Result r;
-        EXPECT_EQ(Vm::capture([&] { r = glut(c.method, c.args); }).out, c.out) << c.method;
-        EXPECT_EQ(r.form, Form::receiver);
+        EXPECT_EQ(Vm::capture([&] { r = glut(c.method, c.args); }).out, lines_reached(vm, c.lines))
+            << c.method;
+        EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver));
     }
 }
 
@@ -187,7 +188,9 @@ TEST_F(Drawing, BitmapAndStrokeFonts) {
         Output out = Vm::capture([&] { r = glut(c.method, c.args); });
         EXPECT_EQ(out.out, c.out) << c.method;
         EXPECT_EQ(vm.errors().size(), 1u) << c.method;
-        if (c.width < 0) {
+        if (!vm.raise_returns()) {
+            EXPECT_EQ(r.form, Form::raised) << c.method;
+        } else if (c.width < 0) {
             EXPECT_EQ(r.form, Form::receiver) << c.method;
         } else {
             EXPECT_TRUE(is_integer(r, c.width)) << c.method;
@@ -222,9 +225,9 @@ TEST_F(Drawing, ColourMapChecksColoursBeforeTheIndex) {
     Output out = Vm::capture([&] {
         r = glut("setColor", {vm.real(1.0f), vm.integer(1), vm.real(0.5f), vm.real(0.5f)});
     });
-    EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_setColor_4", 1, integer, real) +
-                           check_arg_line("GLUT_Metaglut_setColor_4", 0, real, integer));
-    EXPECT_EQ(r.form, Form::receiver);
+    EXPECT_EQ(out.out, lines_reached(vm, {check_arg_line("GLUT_Metaglut_setColor_4", 1, integer, real),
+                                          check_arg_line("GLUT_Metaglut_setColor_4", 0, real, integer)}));
+    EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver));
 
     out = Vm::capture([&] { r = glut("getColor", {vm.integer(1), constant("GREEN")}); });
     ASSERT_EQ(r.form, Form::fresh);
@@ -236,12 +239,15 @@ TEST_F(Drawing, ColourMapChecksColoursBeforeTheIndex) {
     vm.clear_errors();
     out = Vm::capture([&] { r = glut("getColor", {vm.integer(1), vm.integer(1)}); });
     EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_getColor_2", 1, integer, "GLUT/HRGBComp"));
-    EXPECT_EQ(r.value.type, vm.sym(real));
+    ASSERT_EQ(r.form, form_after_raise(vm, Form::fresh));
+    if (vm.raise_returns()) {
+        EXPECT_EQ(r.value.type, vm.sym(real));
+    }
 
     EXPECT_EQ(glut("copyColormap", {window}).form, Form::receiver);
     out = Vm::capture([&] { r = glut("copyColormap", {vm.integer(tsl::int_payload(window))}); });
     EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_copyColormap_1", 0, integer, "GLUT/HWindow"));
-    EXPECT_EQ(r.form, Form::receiver);
+    EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver));
 }
 
 TEST_F(Drawing, StateQueriesAnswerFreshIntegers) {
@@ -272,9 +278,11 @@ TEST_F(Drawing, StateQueriesAnswerFreshIntegers) {
         Result r;
         const Output out = Vm::capture([&] { r = glut(c.method, {c.arg}); });
         EXPECT_EQ(out.out, check_arg_line(c.name, 0, vm.name(c.arg.type), c.expected)) << c.method;
-        EXPECT_EQ(r.pushes, 1u) << c.method;
-        EXPECT_EQ(r.form, Form::fresh) << c.method;
-        EXPECT_EQ(r.value.type, tsl::integer_type) << c.method;
+        EXPECT_EQ(r.pushes, vm.raise_returns() ? 1u : 0u) << c.method;
+        EXPECT_EQ(r.form, form_after_raise(vm, Form::fresh)) << c.method;
+        if (vm.raise_returns()) {
+            EXPECT_EQ(r.value.type, tsl::integer_type) << c.method;
+        }
     }
 }
 

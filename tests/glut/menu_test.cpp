@@ -132,7 +132,8 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
          0,
          integer,
          hmenu},
-        // A rejected number is still read: this removes entry 2, the one valued by a Float.
+        // When the raise returns, a rejected number is still read: this removes
+        // entry 2, the one valued by a Float (neither is made when it unwinds).
         {"removeMenuItem",
          {handle("HMenu", 2)},
          "GLUT_Metaglut_removeMenuItem_1",
@@ -147,7 +148,7 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
         EXPECT_EQ(out.out, check_arg_line(c.name, c.index, c.actual, c.expected)) << c.method;
         ASSERT_EQ(vm.errors().size(), 1u) << c.method;
         EXPECT_TRUE(is_type_mismatch(vm.errors()[0], c.expected, c.actual)) << c.method;
-        EXPECT_EQ(r.form, Form::receiver) << c.method;
+        EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver)) << c.method;
     }
     glutSetMenu(tsl::int_payload(menu));
     // Rejected labels added nothing.
@@ -157,7 +158,7 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
     Result r;
     const Output out = Vm::capture([&] { r = glut("_destroyMenu", {five}); });
     EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_destroyMenu_1", 0, integer, hmenu));
-    EXPECT_EQ(r.form, Form::receiver);
+    EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver));
     EXPECT_EQ(glut("_destroyMenu", {menu}).form, Form::receiver);
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vm.h"
 
@@ -18,10 +19,17 @@ inline std::string check_arg_line(const std::string& name, int index, const std:
            "> instead of <" + expected + ">\n";
 }
 
-// A call with failed checks reaches them all when a raise returns; when it
-// unwinds, the call ends at the first.
-inline std::size_t checks_reached(const Vm& vm, std::size_t failed) {
-    return vm.raise_returns() ? failed : std::min<std::size_t>(failed, 1);
+// A call that raises `raises` times gets through them all when a raise
+// returns; when it unwinds, the call ends at the first.
+inline std::size_t raises_reached(const Vm& vm, std::size_t raises) {
+    return vm.raise_returns() ? raises : std::min<std::size_t>(raises, 1);
+}
+
+// A call's CheckArg lines, in order, as far as the call gets through them.
+inline std::string lines_reached(const Vm& vm, const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < raises_reached(vm, lines.size()); ++i) out += lines[i];
+    return out;
 }
 
 // The form of a call whose check failed: its usual one when the raise returns.
