@@ -255,10 +255,11 @@ struct Checked {
 };
 
 void leave_at_each_check(Vm& vm, const Checked& m, tsl_object_t* self = nullptr) {
-    const std::string char_class = "tarsel/lang/Char";
+    const std::string stranger = "app/Stranger";  // conforms to nothing the modules expect
+    vm.define_class(stranger);
     for (std::size_t k = 0; k < m.good.size(); ++k) {
         std::vector<tsl_object_t> args = m.good;
-        args[k] = vm.character('k');
+        args[k] = vm.instance(stranger);
         vm.clear_errors();
         const std::size_t depth = vm.depth(vm.env());
         Result r{};
@@ -267,9 +268,9 @@ void leave_at_each_check(Vm& vm, const Checked& m, tsl_object_t* self = nullptr)
                      : vm.call(m.package, m.cls, m.method, args);
         });
         EXPECT_EQ(r.form, Form::raised) << m.method << " arg " << k;
-        EXPECT_EQ(o.out, check_arg_line(m.reported, static_cast<int>(k), char_class, m.expected[k]));
+        EXPECT_EQ(o.out, check_arg_line(m.reported, static_cast<int>(k), stranger, m.expected[k]));
         ASSERT_EQ(vm.errors().size(), 1u) << m.method << " arg " << k;
-        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], m.expected[k], char_class));
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[0], m.expected[k], stranger));
         EXPECT_EQ(vm.depth(vm.env()), depth) << m.method << " arg " << k;
     }
     EXPECT_TRUE(vm.faults().empty());
@@ -315,6 +316,44 @@ TEST(RaiseLeavesAtEachCheck, GluMethods) {
                              {real, integer, integer}},
                         &peer);
     EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {peer}).form, Form::nil);
+}
+
+}  // namespace
+
+// glutInit leaves 128 bytes inside Mesa's GLX until exit.  The slow unwinder
+// shows GLX's own frames, which the fast one loses, so the suppression can name
+// the library and every other leak is still reported.
+TSL_EXPORT const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+TSL_EXPORT const char* __lsan_default_suppressions() { return "leak:libGLX_mesa.so\n"; }
+
+namespace {
+
+// GLUT methods that push their result first, convert through a parameter
+// list, or read strings and fonts; none gets as far as a GLUT call, so no
+// window is needed.
+TEST(RaiseLeavesAtEachCheck, GlutMethods) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "GLUT needs an X display";
+    Vm vm(raising(Raise::unwinds));
+    Vm::capture([&] { vm.load("GLUT"); });
+    const tsl_object_t i = vm.integer(1), f = vm.real(1);
+    const tsl_object_t font = vm.call("GLUT", "GLUT", "BITMAP_8_BY_13").value;
+    const tsl_object_t window = vm.handle("GLUT/HWindow", 1);
+    const std::string strbuf = "tarsel/lang/StringBuffer";
+    const Checked methods[] = {
+        {"GLUT", "glut", "setColor", "GLUT_Metaglut_setColor_4", {i, f, f, f},
+         {integer, real, real, real}},
+        {"GLUT", "glut", "getColor", "GLUT_Metaglut_getColor_2", {i, vm.handle("GLUT/HRGBComp", 0)},
+         {integer, "GLUT/HRGBComp"}},
+        {"GLUT", "glut", "createWindow", "GLUT_Metaglut_createWindow_5", {window, i, i, i, i},
+         {"GLUT/HWindow", integer, integer, integer, integer}},
+        {"GLUT", "glut", "wireTorus", "GLUT_Metaglut_wireTorus_4", {f, f, i, i},
+         {real, real, integer, integer}},
+        {"GLUT", "glut", "_changeToMenuEntry", "GLUT_Metaglut__changeToMenuEntry_3",
+         {i, vm.string("entry"), i}, {integer, strbuf, integer}},
+        {"GLUT", "glut", "bitmapWitdh", "GLUT_Metaglut_bitmapWitdh_2", {font, vm.character('A')},
+         {"GLUT/HBitmapFont", "tarsel/lang/Char"}},
+    };
+    for (const Checked& m : methods) leave_at_each_check(vm, m);
 }
 
 }  // namespace
