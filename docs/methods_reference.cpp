@@ -188,8 +188,10 @@ std::vector<Row> generated() {
 
 #define GLUT_RECEIVER_CALL(method, function) \
     rows.push_back({"GLUT_Metaglut_" #method, glut_kinds(&function), #function, "receiver"});
+#define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
 #include "shapes.def"
 #include "window_calls.def"
+#undef GLUT_WINDOW_CALL
 #undef GLUT_RECEIVER_CALL
 
 #define GLUT_INTEGER_CONSTANT(name)                                                        \

@@ -4,7 +4,7 @@
 #include <GL/freeglut_std.h>
 
 #include "argconv.h"
-#include "module.h"
+#include "preconditions.h"
 
 using namespace tarsel_glut;
 
@@ -31,12 +31,27 @@ void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t fo
     if (font) draw(font, number_arg(argv, 1));
 }
 
+// glutGet(GLUT_FULL_SCREEN) reads the current window without testing that
+// there is one.
+constexpr GLenum full_screen = 0x01FF;
+
+// freeglut reads its joystick table for these states before anything has made
+// it; asking whether there is a joystick makes it.
+bool reads_joysticks(state_query query, GLenum state) {
+    return query == glutDeviceGet &&
+           (state == GLUT_JOYSTICK_BUTTONS || state == GLUT_JOYSTICK_AXES);
+}
+
 tsl_object_t* state_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, state_query query,
-                       const char* name) {
-    tsl_object_t* slot = tsl_threadenv_push(threadenv);
+                       const char* function, const char* name) {
+    tsl_object_t* slot = tsl::push_value(threadenv, integer, 0);
     check_args(threadenv, argv, name, {integer});
-    return tsl::fill(slot, integer,
-                     tsl::signed_payload(query(static_cast<GLenum>(number_arg(argv, 0)))));
+    const auto state = static_cast<GLenum>(number_arg(argv, 0));
+    if (query == glutGet && state == full_screen && !has_current_window(threadenv, function)) {
+        return slot;
+    }
+    if (reads_joysticks(query, state)) glutDeviceGet(GLUT_HAS_JOYSTICK);
+    return tsl::fill(slot, integer, tsl::signed_payload(query(state)));
 }
 
 }  // namespace
@@ -48,13 +63,16 @@ TSL_NATIVE(GLUT_Metaglut_setColor_4) {
     const float green = init_fscalar(threadenv, argv, 2, name);
     const float blue = init_fscalar(threadenv, argv, 3, name);
     tsl::check_arg(threadenv, argv, 0, integer, name);
-    glutSetColor(number_arg(argv, 0), red, green, blue);
+    if (has_current_window(threadenv, "glutSetColor"))
+        glutSetColor(number_arg(argv, 0), red, green, blue);
     return self;
 }
 
 TSL_NATIVE(GLUT_Metaglut_getColor_2) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     check_args(threadenv, argv, "GLUT_Metaglut_getColor_2", {integer, hrgbcomp_class});
+    tsl::fill(slot, float_class, tsl::float_bits_payload(0.0f));
+    if (!has_current_window(threadenv, "glutGetColor")) return slot;
     const float value = glutGetColor(number_arg(argv, 0), number_arg(argv, 1));
     return tsl::fill(slot, float_class, tsl::float_bits_payload(value));
 }
@@ -88,15 +106,15 @@ TSL_NATIVE(GLUT_Metaglut_strokeWitdh_2) {
 }
 
 TSL_NATIVE(GLUT_Metaglut_get_1) {
-    return state_of(threadenv, argv, glutGet, "GLUT_Metaglut_get_1");
+    return state_of(threadenv, argv, glutGet, "glutGet", "GLUT_Metaglut_get_1");
 }
 
 TSL_NATIVE(GLUT_Metaglut_layerGet_1) {
-    return state_of(threadenv, argv, glutLayerGet, "GLUT_Metaglut_layerGet_1");
+    return state_of(threadenv, argv, glutLayerGet, "glutLayerGet", "GLUT_Metaglut_layerGet_1");
 }
 
 TSL_NATIVE(GLUT_Metaglut_deviceGet_1) {
-    return state_of(threadenv, argv, glutDeviceGet, "GLUT_Metaglut_deviceGet_1");
+    return state_of(threadenv, argv, glutDeviceGet, "glutDeviceGet", "GLUT_Metaglut_deviceGet_1");
 }
 
 TSL_NATIVE(GLUT_Metaglut_getModifiers_0) { return push_integer(threadenv, glutGetModifiers()); }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "argconv.h"
+#include "preconditions.h"
 
 namespace tarsel_glut {
 
@@ -47,6 +48,12 @@ void call_converted(void (*function)(Parameters...), tsl_threadenv_t* threadenv,
     TSL_NATIVE(GLUT_Metaglut_##method) {                                                  \
         tarsel_glut::call_converted(function, threadenv, argv, "GLUT_Metaglut_" #method); \
         return self;                                                                      \
+    }
+
+#define GLUT_WINDOW_CALL(method, function)                                     \
+    TSL_NATIVE(GLUT_Metaglut_##method) {                                       \
+        if (tarsel_glut::has_current_window(threadenv, #function)) function(); \
+        return self;                                                           \
     }
 
 #endif

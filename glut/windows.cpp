@@ -1,4 +1,5 @@
 // Windows, overlays and the main loop.
+#include <algorithm>
 #include <cstdio>
 
 #include "receiver_calls.h"
@@ -37,7 +38,10 @@ TSL_NATIVE(GLUT_Metaglut_initWindowSize_2) {
 }
 
 TSL_NATIVE(GLUT_Metaglut__mainLoop_0) {
+    if (!has_window(threadenv, "glutMainLoop")) return tsl::nil();
     glutMainLoop();
+    // A loop that returns has closed every window.
+    top_level_windows.clear();
     return tsl::nil();
 }
 
@@ -46,6 +50,7 @@ TSL_NATIVE(GLUT_Metaglut__createWindow_1) {
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__createWindow_1");
     if (!title) return tsl::nil();
     const int window = glutCreateWindow(title);
+    top_level_windows.push_back(window);
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     std::printf("GLUT_Metaglut_createWindow_1(): %d\n", window);
     registerCallbacks();
@@ -65,8 +70,11 @@ TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
 
 TSL_NATIVE(GLUT_Metaglut__destroyWindow_1) {
     check_args(threadenv, argv, "GLUT_Metaglut_destroyWindow_1", {hwindow_class});
-    std::printf("GLUT_Metaglut_destroyWindow_1(%d)\n", number_arg(argv, 0));
-    glutDestroyWindow(number_arg(argv, 0));
+    const int window = number_arg(argv, 0);
+    std::printf("GLUT_Metaglut_destroyWindow_1(%d)\n", window);
+    glutDestroyWindow(window);
+    top_level_windows.erase(std::remove(top_level_windows.begin(), top_level_windows.end(), window),
+                            top_level_windows.end());
     return tsl::nil();
 }
 
@@ -88,14 +96,16 @@ TSL_NATIVE(GLUT_Metaglut_setWindow_1) {
 }
 
 TSL_NATIVE(GLUT_Metaglut__setWindowTitle_1) {
-    if (const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setWindowTitle_1")) {
+    const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setWindowTitle_1");
+    if (title && has_current_window(threadenv, "glutSetWindowTitle")) {
         glutSetWindowTitle(title);
     }
     return self;
 }
 
 TSL_NATIVE(GLUT_Metaglut__setIconTitle_1) {
-    if (const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setIconTitle_1")) {
+    const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setIconTitle_1");
+    if (title && has_current_window(threadenv, "glutSetIconTitle")) {
         glutSetIconTitle(title);
     }
     return self;
@@ -103,13 +113,15 @@ TSL_NATIVE(GLUT_Metaglut__setIconTitle_1) {
 
 TSL_NATIVE(GLUT_Metaglut_positionWindow_2) {
     check_args(threadenv, argv, "GLUT_Metaglut_positionWindow_2", {integer, integer});
-    glutPositionWindow(number_arg(argv, 0), number_arg(argv, 1));
+    if (has_current_window(threadenv, "glutPositionWindow"))
+        glutPositionWindow(number_arg(argv, 0), number_arg(argv, 1));
     return self;
 }
 
 TSL_NATIVE(GLUT_Metaglut_reshapeWindow_2) {
     check_args(threadenv, argv, "GLUT_Metaglut_reshapeWindow_2", {integer, integer});
-    glutReshapeWindow(number_arg(argv, 0), number_arg(argv, 1));
+    if (has_current_window(threadenv, "glutReshapeWindow"))
+        glutReshapeWindow(number_arg(argv, 0), number_arg(argv, 1));
     return self;
 }
 
