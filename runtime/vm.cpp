@@ -26,14 +26,13 @@ const char* const strbuf_class = "tarsel/lang/StringBuffer";
 const char* const integer_class = "tarsel/lang/Integer";
 
 // Interned first, in this order, so that Integer is symbol 6.
-const char* const first_symbols[] = {nil_class,  object_class,  float_class, packedarray_class,
+const char* const first_symbols[] = {nil_class,  object_class, float_class,  packedarray_class,
                                      char_class, strbuf_class, integer_class};
 
 // The classes of the language library that the modules name.
-const char* const standard_classes[] = {nil_class,    float_class,         packedarray_class,
-                                        char_class,   strbuf_class,        integer_class,
-                                        "tarsel/lang/Heap", "tarsel/lang/Method",
-                                        "img/RGBAPixelBuffer"};
+const char* const standard_classes[] = {
+    nil_class,     float_class,        packedarray_class,    char_class,           strbuf_class,
+    integer_class, "tarsel/lang/Heap", "tarsel/lang/Method", "img/RGBAPixelBuffer"};
 
 struct Package {
     const char* name;
@@ -71,7 +70,8 @@ Raise chosen_raise(const std::optional<Raise>& option) {
     const char* word = std::getenv("TARSEL_RAISE");
     if (!word || *word == '\0' || std::string(word) == "return") return Raise::returns;
     if (std::string(word) == "unwind") return Raise::unwinds;
-    throw std::invalid_argument(std::string("TARSEL_RAISE is \"return\" or \"unwind\", not ") + word);
+    throw std::invalid_argument(std::string("TARSEL_RAISE is \"return\" or \"unwind\", not ") +
+                                word);
 }
 
 std::string read_file(std::FILE* file) {
@@ -158,7 +158,8 @@ void Vm::add_method(const std::string& cls, const std::string& key, HostMethod h
     const tsl_sym_t owner = sym(cls);
     if (!is_defined(owner)) throw std::invalid_argument("no class named " + cls);
     const auto underscore = key.rfind('_');
-    if (underscore == std::string::npos) throw std::invalid_argument("method key without arity: " + key);
+    if (underscore == std::string::npos)
+        throw std::invalid_argument("method key without arity: " + key);
     auto method = std::make_unique<Method>();
     method->object = {sym("tarsel/lang/Method"), 0, nullptr};
     method->key = key;
@@ -174,7 +175,8 @@ void Vm::define_method(const std::string& cls, const std::string& key, HostMetho
     add_method(cls, key, std::move(body), nullptr);
 }
 
-void Vm::define_native_method(const std::string& cls, const std::string& key, tsl::native_method fn) {
+void Vm::define_native_method(const std::string& cls, const std::string& key,
+                              tsl::native_method fn) {
     add_method(cls, key, nullptr, fn);
 }
 
@@ -246,7 +248,8 @@ int32_t* Vm::ints(const tsl_object_t& array) const {
 }
 
 float* Vm::floats(const tsl_object_t& array) const {
-    return reinterpret_cast<float*>(tsl::address_payload<tsl_packed_array_t>(array)->storage.data());
+    return reinterpret_cast<float*>(
+        tsl::address_payload<tsl_packed_array_t>(array)->storage.data());
 }
 
 // A StringBuffer: one field record, whose payload is the NUL-terminated characters.
@@ -335,7 +338,8 @@ Result Vm::call_export(const std::string& name, tsl_object_t* self,
         auto& c = *static_cast<NativeCall*>(context);
         c.record = c.fn(c.env, nullptr, c.self, c.argv);
     };
-    if (!RuntimeAccess::bounded(*this, env, run, &call)) return Result{nullptr, {}, Form::raised, 0};
+    if (!RuntimeAccess::bounded(*this, env, run, &call))
+        return Result{nullptr, {}, Form::raised, 0};
     tsl_object_t* record = call.record;
     const std::size_t after = env->depth;
 
@@ -480,7 +484,8 @@ tsl_object_t* RuntimeAccess::invoke(tsl_threadenv_t* env, tsl_object_t* receiver
     auto run = [](void* context) {
         auto& i = *static_cast<Invocation*>(context);
         if (i.method.native) {
-            i.method.native(i.frame.env, i.object, i.frame.self, const_cast<tsl_object_t*>(i.frame.args));
+            i.method.native(i.frame.env, i.object, i.frame.self,
+                            const_cast<tsl_object_t*>(i.frame.args));
         } else {
             i.method.host(i.frame);
         }

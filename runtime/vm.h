@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "tarsel.h"
-#include "tsl_packed_array.h"
 #include "tsl_native.h"
+#include "tsl_packed_array.h"
 
 namespace tarsel {
 
@@ -61,7 +61,7 @@ struct Result {
     tsl_object_t* record;  // as returned; null when raised
     tsl_object_t value;    // copy of *record
     Form form;
-    std::size_t pushes;    // records pushed on the value stack during the call
+    std::size_t pushes;  // records pushed on the value stack during the call
 };
 
 struct Output {
@@ -103,13 +103,15 @@ public:
     // ---- Symbols, classes, globals ----------------------------------------
     tsl_sym_t sym(const std::string& name);
     const std::string& name(tsl_sym_t sym) const;
-    tsl_sym_t define_class(const std::string& path, const std::string& super = "tarsel/lang/Object");
+    tsl_sym_t define_class(const std::string& path,
+                           const std::string& super = "tarsel/lang/Object");
     bool is_defined(tsl_sym_t cls) const;
     // An unwinding raise ends `body` without running the destructors of its
     // locals: a body that raises itself, or calls a native method other than
     // through call_export, keeps no such local alive across that call.
     void define_method(const std::string& cls, const std::string& key, HostMethod body);
-    void define_native_method(const std::string& cls, const std::string& key, tsl::native_method fn);
+    void define_native_method(const std::string& cls, const std::string& key,
+                              tsl::native_method fn);
     tsl_object_t* bind_global(const std::string& name, tsl_object_t value);
     // Class paths whose global was fetched, in order, repeats included.
     const std::vector<std::string>& class_loads() const { return class_loads_; }
@@ -129,7 +131,9 @@ public:
 
     int32_t* ints(const tsl_object_t& array) const;
     float* floats(const tsl_object_t& array) const;
-    uint8_t* pixels(const tsl_object_t& buffer) const { return tsl::address_payload<uint8_t>(buffer); }
+    uint8_t* pixels(const tsl_object_t& buffer) const {
+        return tsl::address_payload<uint8_t>(buffer);
+    }
 
     // ---- Modules and calls ---------------------------------------------------
     // Defines the package's language classes and dlopens its module library.
@@ -190,15 +194,15 @@ private:
 
     VmOptions options_;
     Raise raise_;
-    Boundary* boundary_ = nullptr;  // the innermost call boundary
+    Boundary* boundary_ = nullptr;   // the innermost call boundary
     std::deque<std::string> names_;  // deque: c_str() stays valid as names are added
     std::unordered_map<std::string, tsl_sym_t> symbols_;
     std::unordered_map<tsl_sym_t, std::unique_ptr<Class>> classes_;
     std::unordered_map<tsl_sym_t, tsl_object_t*> globals_;
     std::unordered_map<std::string, tsl_object_t*> class_records_;
     std::vector<std::string> class_loads_;
-    std::deque<tsl_object_t> heap_;                      // records the host made
-    std::deque<std::string> strings_;                    // StringBuffer characters
+    std::deque<tsl_object_t> heap_;    // records the host made
+    std::deque<std::string> strings_;  // StringBuffer characters
     std::deque<std::vector<uint8_t>> pixel_storage_;
     std::unordered_map<const tsl_packed_array_t*, std::unique_ptr<tsl_packed_array_t>> arrays_;
     std::unordered_map<const tsl_object_t*, std::unique_ptr<Method>> methods_;  // by method object

@@ -58,14 +58,17 @@ TEST_F(Converters, IntegerPayloadIsItsLow32BitsSigned) {
     const struct {
         int64_t payload;
         int expected;
-    } cases[] = {{5, 5}, {(int64_t{1} << 32) + 5, 5}, {4294967295, -1}, {-7, -7}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    } cases[] = {
+        {5, 5}, {(int64_t{1} << 32) + 5, 5}, {4294967295, -1}, {-7, -7}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const auto& c : cases) {
         tsl_object_t argv[] = {vm.integer(c.payload)};
-        std::string out = Vm::capture([&] { EXPECT_EQ(iscalar(vm.env(), argv, 0, "glX"), c.expected); }).out;
+        std::string out =
+            Vm::capture([&] { EXPECT_EQ(iscalar(vm.env(), argv, 0, "glX"), c.expected); }).out;
         EXPECT_EQ(out, "") << c.payload;
     }
     EXPECT_TRUE(vm.errors().empty());
-    EXPECT_EQ(vm.total_calls(), std::size(cases)) << "an accepted scalar costs one conformance test";
+    EXPECT_EQ(vm.total_calls(), std::size(cases))
+        << "an accepted scalar costs one conformance test";
 }
 
 TEST_F(Converters, FloatsAreSinglesWhateverTheHighBits) {
@@ -113,10 +116,10 @@ TEST_F(Converters, ConformingSubclassesPass) {
     argv[1].type = vm.sym("test/Double");
     argv[2].type = vm.sym("test/IntList");
     std::string out = Vm::capture([&] {
-        EXPECT_EQ(iscalar(vm.env(), argv, 0, "glX"), 9);
-        EXPECT_EQ(fscalar(vm.env(), argv, 1, "glX"), 2.0f);
-        EXPECT_EQ(ivec(vm.env(), argv, 2, "glX"), vm.ints(argv[2]));
-    }).out;
+                          EXPECT_EQ(iscalar(vm.env(), argv, 0, "glX"), 9);
+                          EXPECT_EQ(fscalar(vm.env(), argv, 1, "glX"), 2.0f);
+                          EXPECT_EQ(ivec(vm.env(), argv, 2, "glX"), vm.ints(argv[2]));
+                      }).out;
     EXPECT_EQ(out, "");
     EXPECT_TRUE(vm.errors().empty());
 }
@@ -136,7 +139,8 @@ TEST_F(Converters, VectorsHandOverTheArrayStorageItself) {
 
 TEST_F(Converters, WrongElementTypeRaisesSilentlyAndStillHandsOverStorage) {
     vm.define_class("test/SmallInteger", integer);
-    tsl_object_t argv[] = {vm.float_array({1.0f}), vm.int_array({1}), vm.empty_array("test/SmallInteger")};
+    tsl_object_t argv[] = {vm.float_array({1.0f}), vm.int_array({1}),
+                           vm.empty_array("test/SmallInteger")};
     int* ints = nullptr;
     float* floats = nullptr;
     Output o = converting([&] { ints = ivec(vm.env(), argv, 0, "glGetIntegerv"); });

@@ -4,6 +4,12 @@
 
 #include "harness.h"
 
+// glutInit leaves 128 bytes inside Mesa's GLX until exit.  The slow unwinder
+// shows GLX's own frames, which the fast one loses, so the suppression can name
+// the library and every other leak is still reported.
+TSL_EXPORT const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+TSL_EXPORT const char* __lsan_default_suppressions() { return "leak:libGLX_mesa.so\n"; }
+
 namespace tarsel::test {
 namespace {
 
@@ -48,11 +54,12 @@ TEST(Runtime, InvokeTakesThePushedRecordsFirstPushedFirstAndPopsThem) {
     tsl_object_t* receiver_seen = nullptr;
     vm.define_method("app/Listener", "mouse_4", [&](const Frame& f) {
         receiver_seen = f.self;
-        for (int i = 0; i < f.arity; ++i) seen.push_back(static_cast<int64_t>(tsl::payload_bits(f.args[i])));
+        for (int i = 0; i < f.arity; ++i)
+            seen.push_back(static_cast<int64_t>(tsl::payload_bits(f.args[i])));
     });
     tsl_object_t* listener = vm.bind_global("app/listener", vm.instance("app/Listener"));
-    tsl_object_t* method =
-        tsl_threadenv_get_method4tf(vm.env(), listener->type, tsl_threadenv_getsym(vm.env(), "mouse_4"));
+    tsl_object_t* method = tsl_threadenv_get_method4tf(vm.env(), listener->type,
+                                                       tsl_threadenv_getsym(vm.env(), "mouse_4"));
     ASSERT_NE(method, nullptr);
     EXPECT_EQ(tsl_threadenv_get_method4tf(vm.env(), listener->type, vm.sym("display_0")), nullptr);
 
@@ -105,7 +112,8 @@ TEST(Runtime, CommandLineIsTheHostsToSet) {
 TEST(Runtime, ExportNamesFollowTheNamingRule) {
     EXPECT_EQ(Vm::export_name("GL", "gl", "begin", 1, true), "GL_Metagl_begin_1");
     EXPECT_EQ(Vm::export_name("GL", "gl", "_drawPixels", 5, true), "GL_Metagl__drawPixels_5");
-    EXPECT_EQ(Vm::export_name("GLU", "QuadricPeer", "sphere", 3, false), "GLU_QuadricPeer_sphere_3");
+    EXPECT_EQ(Vm::export_name("GLU", "QuadricPeer", "sphere", 3, false),
+              "GLU_QuadricPeer_sphere_3");
 }
 
 TEST(Runtime, CaptureSeparatesTheStreams) {
@@ -127,7 +135,8 @@ VmOptions raising(Raise mode) {
 
 // A method that leaves records on the stack, raises, then notes that it went on.
 bool went_on = false;
-tsl_object_t* pushes_then_raises(tsl_threadenv_t* env, tsl_object_t*, tsl_object_t*, tsl_object_t*) {
+tsl_object_t* pushes_then_raises(tsl_threadenv_t* env, tsl_object_t*, tsl_object_t*,
+                                 tsl_object_t*) {
     for (int k = 0; k < 3; ++k) tsl::push_value(env, tsl::integer_type, tsl::signed_payload(k));
     tarsel_runtime_error(env, tsl_threadenv_getsym(env, "TypeMismatch"), "expected", "actual");
     went_on = true;
@@ -175,7 +184,8 @@ TEST(Raise, AnInvokedMethodEndsAtItsRaiseWithTheStackAsBefore) {
         vm.define_class("app/Listener");
         vm.define_native_method("app/Listener", "entry_1", pushes_then_raises);
         tsl_object_t* listener = vm.bind_global("app/listener", vm.instance("app/Listener"));
-        tsl_object_t* method = tsl_threadenv_get_method4tf(vm.env(), listener->type, vm.sym("entry_1"));
+        tsl_object_t* method =
+            tsl_threadenv_get_method4tf(vm.env(), listener->type, vm.sym("entry_1"));
         went_on = false;
         tsl::push_value(vm.env(), 99, 0);  // below the frame
         tsl::push_value(vm.env(), tsl::integer_type, 1);
@@ -204,7 +214,8 @@ TEST(Raise, UnwindsOnlyToTheInnermostBoundary) {
         reached.push_back("display went on after raising");
     });
     tsl_object_t* window = vm.bind_global("app/window", vm.instance("app/Window"));
-    tsl_object_t* display = tsl_threadenv_get_method4tf(vm.env(), window->type, vm.sym("display_0"));
+    tsl_object_t* display =
+        tsl_threadenv_get_method4tf(vm.env(), window->type, vm.sym("display_0"));
 
     tsl::push_value(vm.env(), 99, 0);
     bool finished = true;
@@ -284,49 +295,43 @@ const std::string pixels = "img/RGBAPixelBuffer";
 TEST(RaiseLeavesAtEachCheck, GlWrappersAndPixelMethods) {
     Vm vm(raising(Raise::unwinds));
     vm.load("GL");
+    auto check = [&](const std::string& method, const std::string& reported,
+                     const std::vector<tsl_object_t>& good,
+                     const std::vector<std::string>& expected) {
+        leave_at_each_check(vm, {"GL", "gl", method, reported, good, expected});
+    };
     const tsl_object_t i = vm.integer(1), f = vm.real(1), d = vm.real(0.5f);
     const tsl_object_t buffer = vm.pixel_buffer(64);
-    const Checked methods[] = {
-        {"GL", "gl", "map2f", "glMap2f", {i, f, f, i, i, f, f, i, i, vm.float_array({0})},
-         {integer, real, real, integer, integer, real, real, integer, integer, packed}},
-        {"GL", "gl", "mapGrid2d", "glMapGrid2d", {i, d, d, i, d, d},
-         {integer, real, real, integer, real, real}},
-        {"GL", "gl", "_drawPixels", "glDrawPixels", {i, i, i, i, buffer},
-         {integer, integer, integer, integer, pixels}},
-        {"GL", "gl", "_texImage2D", "glTexImage2D", {i, i, i, i, i, i, i, i, buffer},
-         {integer, integer, integer, integer, integer, integer, integer, integer, pixels}},
-    };
-    for (const Checked& m : methods) leave_at_each_check(vm, m);
+    check("map2f", "glMap2f", {i, f, f, i, i, f, f, i, i, vm.float_array({0})},
+          {integer, real, real, integer, integer, real, real, integer, integer, packed});
+    check("mapGrid2d", "glMapGrid2d", {i, d, d, i, d, d},
+          {integer, real, real, integer, real, real});
+    check("_drawPixels", "glDrawPixels", {i, i, i, i, buffer},
+          {integer, integer, integer, integer, pixels});
+    check("_texImage2D", "glTexImage2D", {i, i, i, i, i, i, i, i, buffer},
+          {integer, integer, integer, integer, integer, integer, integer, integer, pixels});
 }
 
 TEST(RaiseLeavesAtEachCheck, GluMethods) {
     Vm vm(raising(Raise::unwinds));
     vm.load("GLU");
-    const tsl_object_t i = vm.integer(4), f = vm.real(1);
     tsl_object_t peer = vm.call("GLU", "Quadric", "createpeer").value;
-    const Checked methods[] = {
-        {"GLU", "glu", "perspective", "GLU_MetaFunctions_perspective_4", {f, f, f, f},
-         {real, real, real, real}},
-        {"GLU", "glu", "_build2DMipmaps", "GLU_glu__build2DMipmaps_7",
-         {i, i, i, i, i, i, vm.pixel_buffer(64)}, {integer, integer, integer, integer, integer, integer, pixels}},
-        {"GLU", "Quadric", "deletepeer", "GLU_MetaQuadric_deletepeer_1", {peer}, {"GLU/QuadricPeer"}},
+    auto check = [&](const std::string& cls, const std::string& method, const std::string& reported,
+                     const std::vector<tsl_object_t>& good,
+                     const std::vector<std::string>& expected) {
+        leave_at_each_check(vm, {"GLU", cls, method, reported, good, expected},
+                            cls == "QuadricPeer" ? &peer : nullptr);
     };
-    for (const Checked& m : methods) leave_at_each_check(vm, m);
-    leave_at_each_check(vm, {"GLU", "QuadricPeer", "sphere", "GLU_MetaQuadric_sphere_3", {f, i, i},
-                             {real, integer, integer}},
-                        &peer);
+    const tsl_object_t i = vm.integer(4), f = vm.real(1);
+    check("glu", "perspective", "GLU_MetaFunctions_perspective_4", {f, f, f, f},
+          {real, real, real, real});
+    check("glu", "_build2DMipmaps", "GLU_glu__build2DMipmaps_7",
+          {i, i, i, i, i, i, vm.pixel_buffer(64)},
+          {integer, integer, integer, integer, integer, integer, pixels});
+    check("Quadric", "deletepeer", "GLU_MetaQuadric_deletepeer_1", {peer}, {"GLU/QuadricPeer"});
+    check("QuadricPeer", "sphere", "GLU_MetaQuadric_sphere_3", {f, i, i}, {real, integer, integer});
     EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {peer}).form, Form::nil);
 }
-
-}  // namespace
-
-// glutInit leaves 128 bytes inside Mesa's GLX until exit.  The slow unwinder
-// shows GLX's own frames, which the fast one loses, so the suppression can name
-// the library and every other leak is still reported.
-TSL_EXPORT const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-TSL_EXPORT const char* __lsan_default_suppressions() { return "leak:libGLX_mesa.so\n"; }
-
-namespace {
 
 // GLUT methods that push their result first, convert through a parameter
 // list, or read strings and fonts; none gets as far as a GLUT call, so no
@@ -335,25 +340,22 @@ TEST(RaiseLeavesAtEachCheck, GlutMethods) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "GLUT needs an X display";
     Vm vm(raising(Raise::unwinds));
     Vm::capture([&] { vm.load("GLUT"); });
-    const tsl_object_t i = vm.integer(1), f = vm.real(1);
-    const tsl_object_t font = vm.call("GLUT", "GLUT", "BITMAP_8_BY_13").value;
-    const tsl_object_t window = vm.handle("GLUT/HWindow", 1);
-    const std::string strbuf = "tarsel/lang/StringBuffer";
-    const Checked methods[] = {
-        {"GLUT", "glut", "setColor", "GLUT_Metaglut_setColor_4", {i, f, f, f},
-         {integer, real, real, real}},
-        {"GLUT", "glut", "getColor", "GLUT_Metaglut_getColor_2", {i, vm.handle("GLUT/HRGBComp", 0)},
-         {integer, "GLUT/HRGBComp"}},
-        {"GLUT", "glut", "createWindow", "GLUT_Metaglut_createWindow_5", {window, i, i, i, i},
-         {"GLUT/HWindow", integer, integer, integer, integer}},
-        {"GLUT", "glut", "wireTorus", "GLUT_Metaglut_wireTorus_4", {f, f, i, i},
-         {real, real, integer, integer}},
-        {"GLUT", "glut", "_changeToMenuEntry", "GLUT_Metaglut__changeToMenuEntry_3",
-         {i, vm.string("entry"), i}, {integer, strbuf, integer}},
-        {"GLUT", "glut", "bitmapWitdh", "GLUT_Metaglut_bitmapWitdh_2", {font, vm.character('A')},
-         {"GLUT/HBitmapFont", "tarsel/lang/Char"}},
+    auto check = [&](const std::string& method, const std::vector<tsl_object_t>& good,
+                     const std::vector<std::string>& expected) {
+        const std::string reported = "GLUT_Metaglut_" + method + "_" + std::to_string(good.size());
+        leave_at_each_check(vm, {"GLUT", "glut", method, reported, good, expected});
     };
-    for (const Checked& m : methods) leave_at_each_check(vm, m);
+    const tsl_object_t i = vm.integer(1), f = vm.real(1);
+    const std::string window = "GLUT/HWindow", component = "GLUT/HRGBComp";
+    check("setColor", {i, f, f, f}, {integer, real, real, real});
+    check("getColor", {i, vm.handle(component, 0)}, {integer, component});
+    check("createWindow", {vm.handle(window, 1), i, i, i, i},
+          {window, integer, integer, integer, integer});
+    check("wireTorus", {f, f, i, i}, {real, real, integer, integer});
+    check("_changeToMenuEntry", {i, vm.string("entry"), i},
+          {integer, "tarsel/lang/StringBuffer", integer});
+    check("bitmapWitdh", {vm.call("GLUT", "GLUT", "BITMAP_8_BY_13").value, vm.character('A')},
+          {"GLUT/HBitmapFont", "tarsel/lang/Char"});
 }
 
 }  // namespace

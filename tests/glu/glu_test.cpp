@@ -251,7 +251,8 @@ TEST_F(Glu, WrongArgumentsAreReportedByIndexUnderTheReportedName) {
              vm.call("GLU", "glu", "perspective",
                      {vm.integer(45), vm.real(1), vm.real(1), vm.integer(9)});
          },
-         {check_arg_line(perspective, 0, integer, real), check_arg_line(perspective, 3, integer, real)},
+         {check_arg_line(perspective, 0, integer, real),
+          check_arg_line(perspective, 3, integer, real)},
          "perspective = 0.000000 1.000000 1.000000 0.000000\n",
          {integer, integer}},
         {[&] {

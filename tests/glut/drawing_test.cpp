@@ -225,8 +225,9 @@ TEST_F(Drawing, ColourMapChecksColoursBeforeTheIndex) {
     Output out = Vm::capture([&] {
         r = glut("setColor", {vm.real(1.0f), vm.integer(1), vm.real(0.5f), vm.real(0.5f)});
     });
-    EXPECT_EQ(out.out, lines_reached(vm, {check_arg_line("GLUT_Metaglut_setColor_4", 1, integer, real),
-                                          check_arg_line("GLUT_Metaglut_setColor_4", 0, real, integer)}));
+    EXPECT_EQ(out.out,
+              lines_reached(vm, {check_arg_line("GLUT_Metaglut_setColor_4", 1, integer, real),
+                                 check_arg_line("GLUT_Metaglut_setColor_4", 0, real, integer)}));
     EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver));
 
     out = Vm::capture([&] { r = glut("getColor", {vm.integer(1), constant("GREEN")}); });

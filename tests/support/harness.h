@@ -40,8 +40,9 @@ inline Form form_after_raise(const Vm& vm, Form usual) {
 inline ::testing::AssertionResult is_integer(const Result& r, int64_t expected) {
     if (r.form != Form::fresh) return ::testing::AssertionFailure() << "result is not a fresh slot";
     if (r.value.type != tsl::integer_type || r.value.nfields != 0) {
-        return ::testing::AssertionFailure() << "result is not an Integer record (type "
-                                             << r.value.type << ", nfields " << r.value.nfields << ")";
+        return ::testing::AssertionFailure()
+               << "result is not an Integer record (type " << r.value.type << ", nfields "
+               << r.value.nfields << ")";
     }
     const auto payload = static_cast<int64_t>(tsl::payload_bits(r.value));
     if (payload != expected) {
@@ -55,9 +56,9 @@ inline ::testing::AssertionResult is_type_mismatch(const Error& e, const std::st
     if (e.kind == "TypeMismatch" && e.text1 == expected && e.text2 == actual) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "raised " << e.kind << "(" << e.text1 << ", " << e.text2
-                                         << "), expected TypeMismatch(" << expected << ", " << actual
-                                         << ")";
+    return ::testing::AssertionFailure()
+           << "raised " << e.kind << "(" << e.text1 << ", " << e.text2
+           << "), expected TypeMismatch(" << expected << ", " << actual << ")";
 }
 
 }  // namespace tarsel::test
