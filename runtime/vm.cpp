@@ -502,7 +502,8 @@ void RuntimeAccess::error(Vm& vm, tsl_sym_t kind, const char* text1, const char*
 }
 
 // Runs body(context) at a call boundary: false when a raise unwound it.  Only
-// `boundary` lives across setjmp, and it is not written after it.
+// `boundary` lives across setjmp, and it is not written after it.  A host
+// exception passing through takes the boundary with it.
 bool RuntimeAccess::bounded(Vm& vm, tsl_threadenv_t* env, void (*body)(void*), void* context) {
     if (vm.raise_ == Raise::returns) {
         body(context);
@@ -515,7 +516,12 @@ bool RuntimeAccess::bounded(Vm& vm, tsl_threadenv_t* env, void (*body)(void*), v
         boundary.env->depth = boundary.depth;
         return false;
     }
-    boundary.body(boundary.context);
+    try {
+        boundary.body(boundary.context);
+    } catch (...) {
+        boundary.vm->boundary_ = boundary.outer;
+        throw;
+    }
     boundary.vm->boundary_ = boundary.outer;
     return true;
 }

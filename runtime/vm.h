@@ -97,7 +97,6 @@ public:
     // The one live VM of the process; the C interface reaches it here.
     static Vm& current();
 
-    Raise raise_mode() const { return raise_; }
     bool raise_returns() const { return raise_ == Raise::returns; }
 
     // ---- Symbols, classes, globals ----------------------------------------

@@ -252,6 +252,8 @@ TEST(Raise, UnwindsOnlyToTheInnermostBoundary) {
 
 TEST(Raise, ARaiseWithNoBoundaryReturnsAndIsAFault) {
     Vm vm(raising(Raise::unwinds));
+    // A host exception leaving a boundary takes the boundary with it.
+    EXPECT_THROW(vm.bounded([] { throw std::runtime_error("host failure"); }), std::runtime_error);
     tarsel_runtime_error(vm.env(), vm.sym("NoSuchMethod"), "nowhere to go", "");
     EXPECT_EQ(vm.errors().size(), 1u);
     EXPECT_EQ(vm.faults().size(), 1u);
