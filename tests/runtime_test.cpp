@@ -1,12 +1,18 @@
 // The stand-in runtime keeps the promises the modules rely on.
+#include <GL/freeglut.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 
 #include "harness.h"
 
-// glutInit leaves 128 bytes inside Mesa's GLX until exit.  The slow unwinder
-// shows GLX's own frames, which the fast one loses, so the suppression can name
-// the library and every other leak is still reported.
+// What glutInit and a window's context allocate inside Mesa's GLX stays until
+// exit.  The slow unwinder shows GLX's own frames, which the fast one loses, so
+// the suppression can name the library and every other leak is still reported.
 TSL_EXPORT const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 TSL_EXPORT const char* __lsan_default_suppressions() { return "leak:libGLX_mesa.so\n"; }
 
@@ -358,6 +364,75 @@ TEST(RaiseLeavesAtEachCheck, GlutMethods) {
           {integer, "tarsel/lang/StringBuffer", integer});
     check("bitmapWitdh", {vm.call("GLUT", "GLUT", "BITMAP_8_BY_13").value, vm.character('A')},
           {"GLUT/HBitmapFont", "tarsel/lang/Char"});
+}
+
+// freeglut's own entry points, from the copy the GLUT module loaded.
+template <class F>
+F freeglut(const char* name) {
+    void* library = dlopen("libglut.so.3.12", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return nullptr;
+    auto function = reinterpret_cast<F>(dlsym(library, name));
+    dlclose(library);
+    return function;
+}
+
+// A raise in a callback method ends that method only: GLUT's loop goes on
+// calling back, and _mainLoop answers as usual when the loop is left.
+TEST(Raise, ARaiseInAGlutCallbackEndsOnlyThatMethod) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_NE(display, nullptr) << "GLUT needs an X display";
+    // GLUT scenarios on one display take turns by this lock (tests/glut/scenario.cpp).
+    const std::string turn = std::string("/tmp/tarsel-glut-display") + display + ".lock";
+    const int lock = open(turn.c_str(), O_CREAT | O_RDWR, 0666);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+    Vm vm(raising(Raise::unwinds));
+    Vm::capture([&] { vm.load("GLUT"); });
+    const auto set_option = freeglut<void (*)(GLenum, int)>("glutSetOption");
+    const auto leave_loop = freeglut<void (*)()>("glutLeaveMainLoop");
+    ASSERT_TRUE(set_option && leave_loop);
+
+    vm.define_class("app/Glut");
+    for (const char* key :
+         {"display_0", "keyboard_3", "mouse_4", "motion_2", "passiveMotion_2", "reshape_2",
+          "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3", "spaceballButton_2",
+          "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4", "menu_1"}) {
+        vm.define_method("app/Glut", key, [](const Frame&) {});
+    }
+    const tsl_sym_t no_such_method = vm.sym("NoSuchMethod");
+    int ticks = 0, went_on = 0;
+    std::vector<Form> inner;
+    vm.define_method("app/Glut", "time_1", [&](const Frame& f) {
+        if (++ticks == 3) return leave_loop();
+        inner.push_back(vm.call("GLUT", "glut", "solidCube", {vm.nil()}).form);
+        vm.call("GLUT", "glut", "_timerFunc", {vm.integer(10), vm.integer(ticks)});
+        tarsel_runtime_error(f.env, no_such_method, "time_1 raised", "");
+        ++went_on;
+    });
+    vm.bind_global("GLUT/glut", vm.instance("app/Glut"));
+    Result loop{};
+    std::size_t depth = 0;
+    Vm::capture([&] {
+        vm.call("GLUT", "glut", "_init");
+        vm.call("GLUT", "glut", "_createWindow", {vm.string("raise")});
+        vm.call("GLUT", "glut", "_timerFunc", {vm.integer(10), vm.integer(0)});
+        set_option(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+        depth = vm.depth(vm.env());
+        loop = vm.call("GLUT", "glut", "_mainLoop");
+    });
+    close(lock);
+
+    EXPECT_EQ(loop.form, Form::nil);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(went_on, 0);
+    EXPECT_EQ(inner, (std::vector<Form>{Form::raised, Form::raised}));
+    ASSERT_EQ(vm.errors().size(), 4u);
+    for (std::size_t k = 0; k < 4; k += 2) {
+        EXPECT_TRUE(is_type_mismatch(vm.errors()[k], real, "tarsel/lang/Nil"));
+        EXPECT_EQ(vm.errors()[k + 1].text1, "time_1 raised");
+    }
+    EXPECT_EQ(vm.depth(vm.env()), depth);
+    EXPECT_TRUE(vm.faults().empty());
 }
 
 }  // namespace
