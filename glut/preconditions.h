@@ -26,8 +26,9 @@ inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function)
     return false;
 }
 
+// A current window exists; so does one that the module made and still holds.
 inline bool has_window(tsl_threadenv_t* threadenv, const char* function) {
-    if (!top_level_windows.empty()) return true;
+    if (glutGetWindow() != 0 || !top_level_windows.empty()) return true;
     tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoWindow"), function,
                          "no window");
     return false;
