@@ -119,9 +119,12 @@ TSL_NATIVE(GLUT_Metaglut_deviceGet_1) {
 
 TSL_NATIVE(GLUT_Metaglut_getModifiers_0) { return push_integer(threadenv, glutGetModifiers()); }
 
+// freeglut searches the extension string forever for an empty name, which no
+// extension has.
 TSL_NATIVE(GLUT_Metaglut__extensionSupported_1) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     const char* extension = string_arg(threadenv, argv, 0, "GLUT_Metaglut__extensionSupported_1");
+    const bool named = extension && *extension;
     return tsl::fill(slot, integer,
-                     tsl::signed_payload(extension ? glutExtensionSupported(extension) : 0));
+                     tsl::signed_payload(named ? glutExtensionSupported(extension) : 0));
 }

@@ -1,7 +1,8 @@
-// The states in which freeglut would end the process: with no current window
-// (none made yet, or the current one destroyed), with no window at all for
-// the main loop, and the joystick counts before any joystick query, the methods raise instead, skip
-// GLUT and still answer in their usual form; with a window current they call GLUT as before.
+// The states in which freeglut would end or hang the process.  With no
+// current window (none made yet, or the current one destroyed), or no window
+// at all for the main loop, the methods raise instead, skip GLUT and still
+// answer in their usual form; the joystick counts and an empty extension name
+// get their answer without harm.  With a window current nothing changes.
 #include <GL/freeglut.h>
 
 #include "scenario.h"
@@ -151,6 +152,15 @@ TEST_F(FatalPaths, JoystickCountsAnswerBeforeAnyJoystickQuery) {
         EXPECT_EQ(r.value.type, tsl::integer_type);
     }
     EXPECT_TRUE(vm.errors().empty());
+}
+
+// freeglut never returns from an empty extension name in a live context.
+TEST_F(FatalPaths, EmptyExtensionNameAnswersZero) {
+    load();
+    bind();
+    create_window(0, 0, 64, 64);
+    EXPECT_TRUE(is_integer(glut("_extensionSupported", {vm.string("")}), 0));
+    EXPECT_TRUE(is_integer(glut("_extensionSupported", {vm.string("GL_ARB_multitexture")}), 1));
 }
 
 }  // namespace
