@@ -258,6 +258,43 @@ std::vector<Method> glut_methods() {
     return m;
 }
 
+std::string expected_class(Kind kind) {
+    switch (kind) {
+        case Kind::integer:
+            return integer;
+        case Kind::real:
+            return "tarsel/lang/Float";
+        case Kind::character:
+            return "tarsel/lang/Char";
+        case Kind::string:
+            return "tarsel/lang/StringBuffer";
+        case Kind::int_array:
+        case Kind::float_array:
+            return "tarsel/lang/PackedArray";
+        case Kind::pixel_buffer:
+            return "img/RGBAPixelBuffer";
+        case Kind::window:
+        case Kind::throwaway_window:
+            return "GLUT/HWindow";
+        case Kind::menu:
+        case Kind::throwaway_menu:
+            return "GLUT/HMenu";
+        case Kind::button:
+            return "GLUT/HMouseButton";
+        case Kind::bitmap_font:
+            return "GLUT/HBitmapFont";
+        case Kind::stroke_font:
+            return "GLUT/HStrokeFont";
+        case Kind::component:
+            return "GLUT/HRGBComp";
+        case Kind::throwaway_peer:
+            return "GLU/QuadricPeer";
+        case Kind::any:
+            break;
+    }
+    return "";
+}
+
 const std::vector<Converter> converters = {
     {"init_iscalar", Kind::integer}, {"init_fscalar", Kind::real},     {"init_dscalar", Kind::real},
     {"init_ivec", Kind::int_array},  {"init_fvec", Kind::float_array},

@@ -42,6 +42,9 @@ struct Method {
     bool on_peer = false;      // an instance method of GLU/QuadricPeer
 };
 
+// The class path a value of `kind` must conform to; "" for any.
+std::string expected_class(Kind kind);
+
 std::vector<Method> gl_methods();
 std::vector<Method> glu_methods();
 std::vector<Method> glut_methods();

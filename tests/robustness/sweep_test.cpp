@@ -40,43 +40,6 @@ const std::vector<std::string> value_classes = {
     "GLUT/HMouseButton", "GLUT/HBitmapFont",    "GLUT/HStrokeFont", "GLUT/HRGBComp",
     "GLU/QuadricPeer",   "tarsel/lang/Nil",     "sweep/Unrelated"};
 
-std::string expected_class(Kind kind) {
-    switch (kind) {
-        case Kind::integer:
-            return integer_class;
-        case Kind::real:
-            return float_class;
-        case Kind::character:
-            return "tarsel/lang/Char";
-        case Kind::string:
-            return "tarsel/lang/StringBuffer";
-        case Kind::int_array:
-        case Kind::float_array:
-            return array_class;
-        case Kind::pixel_buffer:
-            return "img/RGBAPixelBuffer";
-        case Kind::window:
-        case Kind::throwaway_window:
-            return "GLUT/HWindow";
-        case Kind::menu:
-        case Kind::throwaway_menu:
-            return "GLUT/HMenu";
-        case Kind::button:
-            return "GLUT/HMouseButton";
-        case Kind::bitmap_font:
-            return "GLUT/HBitmapFont";
-        case Kind::stroke_font:
-            return "GLUT/HStrokeFont";
-        case Kind::component:
-            return "GLUT/HRGBComp";
-        case Kind::throwaway_peer:
-            return "GLU/QuadricPeer";
-        case Kind::any:
-            break;
-    }
-    return "";
-}
-
 void no_display() {}
 void no_choice(int) {}
 

@@ -1,0 +1,429 @@
+// libFuzzer target: each input is a run of native method calls, picked by
+// export name, with argument vectors of fuzzed kinds and payloads, against a
+// live freeglut window and its GL context set up once.  A call may fail its
+// checks, but must not crash, fault the runtime or leave a malformed result.
+//
+// The binding does not check lengths (that is the caller's contract), so the
+// arrays are 8192 elements long and the pixel buffer 1 MiB, and the counts
+// and sizes that make GL read or write them stay at 64 or below.
+//
+// Kept out of the generated inputs, since they end the process by design
+// even with arguments of the right types:
+// - GLUT_Metaglut__mainLoop_0: hands the thread to GLUT's loop for good.
+// - GL_Metagl_drawArrays_3 and GL_Metagl_arrayElement_1: with a client array
+//   enabled they read through its pointer, which no method can set but the
+//   edge flags' one, so GL reads address 0.
+// - Windows of zero or negative size (createWindow_5, reshapeWindow,
+//   initWindowSize): freeglut exits on the X error.
+// - Display modes with no visual (initDisplayMode): freeglut exits when the
+//   next window is made.
+// - Destroying the fuzzer's own window or menu, a window twice before GLUT's
+//   loop has run, or a menu's pop-up window (freeglut numbers those among the
+//   windows), and deleting a quadric twice: dangling handles crash freeglut
+//   and GLU.
+// - Shape slices and stacks, evaluator grids and texture copies above 64:
+//   GLUT and GL loop or allocate in proportion.
+#include <GL/freeglut.h>
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "methods.h"
+#include "vm.h"
+
+using tarsel::test::Answer;
+using tarsel::test::Kind;
+using tarsel::test::Method;
+
+namespace {
+
+constexpr std::size_t array_length = 8192;
+constexpr std::size_t pixel_bytes = 1 << 20;
+constexpr std::size_t calls_per_input = 64;
+constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this number
+
+// How far a numeric argument may range.
+enum class Range { any, size, positive, display_mode, handle };
+
+const std::set<std::string> excluded = {"GLUT_Metaglut__mainLoop_0", "GL_Metagl_drawArrays_3",
+                                        "GL_Metagl_arrayElement_1"};
+
+// Counts and sizes by argument index; GLUT's shapes have all theirs here too.
+const std::map<std::string, std::map<int, Range>> ranges = {
+    {"GL_Metagl__drawPixels_5", {{0, Range::size}, {1, Range::size}}},
+    {"GL_Metagl__readPixels_7", {{2, Range::size}, {3, Range::size}}},
+    {"GL_Metagl__texImage2D_9", {{3, Range::size}, {4, Range::size}, {5, Range::size}}},
+    {"GLU_Metaglu__build2DMipmaps_7", {{2, Range::size}, {3, Range::size}}},
+    {"GL_Metagl_copyTexImage1D_7", {{5, Range::size}}},
+    {"GL_Metagl_copyTexImage2D_8", {{5, Range::size}, {6, Range::size}}},
+    {"GL_Metagl_copyTexSubImage1D_6", {{5, Range::size}}},
+    {"GL_Metagl_copyTexSubImage2D_8", {{6, Range::size}, {7, Range::size}}},
+    {"GL_Metagl_copyTexSubImage3D_9", {{7, Range::size}, {8, Range::size}}},
+    {"GL_Metagl_copyPixels_5", {{2, Range::size}, {3, Range::size}}},
+    {"GL_Metagl_deleteTextures_2", {{0, Range::size}}},
+    {"GL_Metagl_genTextures_2", {{0, Range::size}}},
+    {"GL_Metagl_areTexturesResident_3", {{0, Range::size}}},
+    {"GL_Metagl_prioritizeTextures_3", {{0, Range::size}}},
+    {"GL_Metagl_feedbackBuffer_3", {{0, Range::size}}},
+    {"GL_Metagl_selectBuffer_2", {{0, Range::size}}},
+    {"GL_Metagl_pixelMapfv_3", {{1, Range::size}}},
+    {"GL_Metagl_pixelMapuiv_3", {{1, Range::size}}},
+    {"GL_Metagl_pixelStorei_2", {{1, Range::size}}},
+    {"GL_Metagl_map1f_6", {{3, Range::size}, {4, Range::size}}},
+    {"GL_Metagl_map2f_10",
+     {{3, Range::size}, {4, Range::size}, {7, Range::size}, {8, Range::size}}},
+    {"GL_Metagl_evalMesh1_3", {{1, Range::size}, {2, Range::size}}},
+    {"GL_Metagl_evalMesh2_5",
+     {{1, Range::size}, {2, Range::size}, {3, Range::size}, {4, Range::size}}},
+    {"GL_Metagl_mapGrid1d_3", {{0, Range::size}}},
+    {"GL_Metagl_mapGrid1f_3", {{0, Range::size}}},
+    {"GL_Metagl_mapGrid2d_6", {{0, Range::size}, {3, Range::size}}},
+    {"GL_Metagl_mapGrid2f_6", {{0, Range::size}, {3, Range::size}}},
+    {"GL_Metagl_genLists_1", {{0, Range::size}}},
+    {"GL_Metagl_deleteLists_2", {{1, Range::size}}},
+    {"GLU_QuadricPeer_sphere_3", {{1, Range::size}, {2, Range::size}}},
+    {"GLUT_Metaglut_createWindow_5",
+     {{0, Range::handle},
+      {1, Range::size},
+      {2, Range::size},
+      {3, Range::positive},
+      {4, Range::positive}}},
+    {"GLUT_Metaglut_reshapeWindow_2", {{0, Range::positive}, {1, Range::positive}}},
+    {"GLUT_Metaglut_initWindowSize_2", {{0, Range::positive}, {1, Range::positive}}},
+    {"GLUT_Metaglut_positionWindow_2", {{0, Range::size}, {1, Range::size}}},
+    {"GLUT_Metaglut_initWindowPosition_2", {{0, Range::size}, {1, Range::size}}},
+    {"GLUT_Metaglut_initDisplayMode_1", {{0, Range::display_mode}}},
+    {"GLUT_Metaglut__timerFunc_2", {{0, Range::size}}},
+};
+
+const unsigned display_modes[] = {GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH, GLUT_RGBA | GLUT_DOUBLE,
+                                  GLUT_RGB | GLUT_SINGLE, GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL};
+
+const float reals[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 64.0f, -0.25f, 1e-3f, 1e6f, -1e6f};
+
+// Conforming classes of the language's own, below the expected ones.
+const std::map<std::string, std::string> subclasses = {
+    {"tarsel/lang/Integer", "fuzz/SubInteger"},
+    {"tarsel/lang/Float", "fuzz/SubFloat"},
+    {"tarsel/lang/PackedArray", "fuzz/SubPackedArray"},
+    {"GLUT/HWindow", "fuzz/SubHWindow"}};
+
+const std::vector<std::string> classes = {"tarsel/lang/Integer",
+                                          "tarsel/lang/Float",
+                                          "tarsel/lang/Char",
+                                          "tarsel/lang/StringBuffer",
+                                          "tarsel/lang/PackedArray",
+                                          "img/RGBAPixelBuffer",
+                                          "GLUT/HWindow",
+                                          "GLUT/HMenu",
+                                          "GLUT/HMouseButton",
+                                          "GLUT/HBitmapFont",
+                                          "GLUT/HStrokeFont",
+                                          "GLUT/HRGBComp",
+                                          "GLU/QuadricPeer",
+                                          "tarsel/lang/Nil",
+                                          "fuzz/Unrelated",
+                                          "fuzz/SubInteger",
+                                          "fuzz/SubFloat",
+                                          "fuzz/SubPackedArray",
+                                          "fuzz/SubHWindow"};
+
+void no_display() {}
+void no_choice(int) {}
+
+template <class T>
+T pick(FuzzedDataProvider& in, const std::vector<T>& pool) {
+    return pool[in.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1)];
+}
+
+bool is_shape(const std::string& name) {
+    return name.rfind("GLUT_Metaglut_wire", 0) == 0 || name.rfind("GLUT_Metaglut_solid", 0) == 0;
+}
+
+struct Fuzz {
+    tarsel::Vm vm;
+    std::vector<Method> methods;
+    std::vector<uint32_t> constants;  // every GL and GLUT integer constant's value
+    tsl_object_t ints{}, floats{}, empty_ints{}, empty_floats{}, pixels{};
+    std::vector<tsl_object_t> strings, fonts;
+    tsl_object_t peer{};
+    int window = 0, main_menu = 0, sub_menu = 0;
+    std::vector<int> made_windows, made_menus;
+    std::size_t base_depth = 0;
+
+    Fuzz() {
+        vm.load("GL");
+        vm.load("GLU");
+        vm.load("GLUT");
+        vm.define_class("fuzz/Unrelated");
+        for (const auto& [cls, sub] : subclasses) vm.define_class(sub, cls);
+        vm.define_class("fuzz/Glut");
+        for (const char* key :
+             {"display_0", "keyboard_3", "mouse_4", "motion_2", "passiveMotion_2", "reshape_2",
+              "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3", "spaceballButton_2",
+              "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4", "menu_1", "time_1",
+              "idleCB_0", "menuStateCB_3"}) {
+            vm.define_method("fuzz/Glut", key, [](const tarsel::Frame&) {});
+        }
+        vm.bind_global("GLUT/glut", vm.instance("fuzz/Glut"));
+        vm.call("GLUT", "glut", "_init");
+        glutInitDisplayMode(display_modes[0]);
+        glutInitWindowSize(64, 64);
+        window = static_cast<int>(
+            tsl::int_payload(vm.call("GLUT", "glut", "_createWindow", {vm.string("fuzz")}).value));
+        // Windows 2 and 3 are subwindows, so small numbers never name a menu's window.
+        for (int decoy = 0; decoy < 2; ++decoy) {
+            glutCreateSubWindow(window, 0, 0, 8, 8);
+            glutDisplayFunc(no_display);
+        }
+        glutSetWindow(window);
+        sub_menu = glutCreateMenu(no_choice);
+        main_menu = glutCreateMenu(no_choice);
+
+        ints = vm.int_array(std::vector<int32_t>(array_length, 1));
+        floats = vm.float_array(std::vector<float>(array_length, 0.5f));
+        empty_ints = vm.empty_array("tarsel/lang/Integer");
+        empty_floats = vm.empty_array("tarsel/lang/Float");
+        pixels = vm.pixel_buffer(pixel_bytes);
+        for (const char* text : {"", "fuzz", "GL_ARB_multitexture", "a title of some length"})
+            strings.push_back(vm.string(text));
+        peer = vm.call("GLU", "Quadric", "createpeer").value;
+
+        for (const auto& list : {tarsel::test::gl_methods(), tarsel::test::glu_methods(),
+                                 tarsel::test::glut_methods()}) {
+            for (const Method& m : list) {
+                if (excluded.count(m.export_name)) continue;
+                methods.push_back(m);
+                const bool font =
+                    m.result_class == "GLUT/HBitmapFont" || m.result_class == "GLUT/HStrokeFont";
+                if (m.args.empty() && m.export_name.find("_Meta") != std::string::npos &&
+                    (m.result_class == "tarsel/lang/Integer" || font) &&
+                    (m.export_name.rfind("GL_MetaGL_", 0) == 0 ||
+                     m.export_name.rfind("GLUT_MetaGLUT_", 0) == 0)) {
+                    const tarsel::Result r = vm.call_export(m.export_name, &tsl_nil, {});
+                    if (font) {
+                        fonts.push_back(r.value);
+                    } else {
+                        constants.push_back(static_cast<uint32_t>(tsl::payload_bits(r.value)));
+                    }
+                }
+            }
+        }
+        base_depth = vm.depth(vm.env());
+    }
+
+    uint32_t number(FuzzedDataProvider& in, Range range) {
+        switch (range) {
+            case Range::size:
+                return in.ConsumeIntegralInRange<uint32_t>(0, 64);
+            case Range::positive:
+                return in.ConsumeIntegralInRange<uint32_t>(1, 64);
+            case Range::display_mode:
+                return in.PickValueInArray(display_modes);
+            case Range::handle:
+                return no_such_handle;
+            case Range::any:
+                break;
+        }
+        if (in.ConsumeBool()) return pick(in, constants);
+        return static_cast<uint32_t>(in.ConsumeIntegralInRange<int32_t>(-2, 64));
+    }
+
+    tsl_object_t record(const std::string& cls, uintptr_t payload) {
+        return {vm.sym(cls), 0, reinterpret_cast<tsl_object_t*>(payload)};
+    }
+
+    int pick_window(FuzzedDataProvider& in) {
+        if (!made_windows.empty() && in.ConsumeBool()) return pick(in, made_windows);
+        return in.ConsumeBool() ? window : static_cast<int>(no_such_handle);
+    }
+
+    // A value of the expected kind, made or picked from the pools.
+    tsl_object_t fitting(FuzzedDataProvider& in, Kind kind, Range range) {
+        switch (kind) {
+            case Kind::integer:
+                return vm.integer(static_cast<int32_t>(number(in, range)));
+            case Kind::real:
+                return in.ConsumeBool() ? vm.real(in.PickValueInArray(reals))
+                                        : vm.real(in.ConsumeFloatingPointInRange(-100.0f, 100.0f),
+                                                  in.ConsumeIntegral<uint32_t>());
+            case Kind::character:
+                return vm.character(in.ConsumeIntegralInRange<int32_t>(-1, 300));
+            case Kind::string:
+                return pick(in, strings);
+            case Kind::int_array:
+                return in.ConsumeIntegralInRange(0, 7) ? ints : empty_ints;
+            case Kind::float_array:
+                return in.ConsumeIntegralInRange(0, 7) ? floats : empty_floats;
+            case Kind::pixel_buffer:
+                return pixels;
+            case Kind::window:
+                return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(pick_window(in)));
+            case Kind::throwaway_window: {
+                // Only windows this input made, or a fresh one; each destroyed once.
+                int w;
+                if (!made_windows.empty() && in.ConsumeBool()) {
+                    w = made_windows.back();
+                    made_windows.pop_back();
+                } else {
+                    w = glutCreateSubWindow(window, 0, 0, 8, 8);
+                    glutDisplayFunc(no_display);
+                    glutSetWindow(window);
+                }
+                return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(w));
+            }
+            case Kind::menu: {
+                const int m = in.ConsumeBool() ? main_menu : in.ConsumeBool() ? sub_menu : 100000;
+                return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m));
+            }
+            case Kind::throwaway_menu: {
+                const int m = glutCreateMenu(no_choice);
+                glutSetMenu(main_menu);
+                return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m));
+            }
+            case Kind::button:
+                return vm.handle("GLUT/HMouseButton", in.ConsumeIntegralInRange(0, 3));
+            case Kind::bitmap_font:
+            case Kind::stroke_font:
+                return in.ConsumeIntegralInRange(0, 7)
+                           ? pick(in, fonts)
+                           : vm.handle(kind == Kind::bitmap_font ? "GLUT/HBitmapFont"
+                                                                 : "GLUT/HStrokeFont",
+                                       in.ConsumeIntegralInRange(0, 8));
+            case Kind::component:
+                return vm.handle("GLUT/HRGBComp", in.ConsumeIntegralInRange(0, 3));
+            case Kind::throwaway_peer:
+                return vm.call("GLU", "Quadric", "createpeer").value;
+            case Kind::any:
+                break;
+        }
+        return vm.nil();
+    }
+
+    // A value of another class, whose payload read as a number keeps within
+    // the argument's range, or an array of the other element type.
+    tsl_object_t unfitting(FuzzedDataProvider& in, Kind kind, Range range) {
+        if (kind == Kind::int_array && in.ConsumeBool()) return floats;
+        if (kind == Kind::float_array && in.ConsumeBool()) return ints;
+        // The VM never hands a value of a conforming class with a payload of
+        // another kind, so the class is one that the check rejects.
+        std::string cls = pick(in, classes);
+        if (kind != Kind::any && vm.is_defined(vm.sym(cls)) &&
+            tsl_threadenv_conjunct(vm.env(), vm.sym(tarsel::test::expected_class(kind)),
+                                   vm.sym(cls))) {
+            cls = "fuzz/Unrelated";
+        }
+        const bool numbers_handles = kind == Kind::window || kind == Kind::throwaway_window ||
+                                     kind == Kind::menu || kind == Kind::throwaway_menu;
+        const uintptr_t low = numbers_handles ? no_such_handle : number(in, range);
+        const uintptr_t high = uintptr_t{in.ConsumeIntegral<uint32_t>() | 0x80000000u} << 32;
+        return record(cls, high | low);
+    }
+
+    tsl_object_t argument(FuzzedDataProvider& in, const Method& m, int index) {
+        Range range = Range::any;
+        const auto found = ranges.find(m.export_name);
+        if (found != ranges.end() && found->second.count(index)) range = found->second.at(index);
+        if (is_shape(m.export_name) && m.args[index] == Kind::integer) range = Range::size;
+        if (m.args[index] != Kind::any && in.ConsumeIntegral<uint8_t>() < 200) {
+            tsl_object_t value = fitting(in, m.args[index], range);
+            const auto sub = subclasses.find(tarsel::test::expected_class(m.args[index]));
+            if (sub != subclasses.end() && in.ConsumeIntegralInRange(0, 7) == 0)
+                value.type = vm.sym(sub->second);
+            return value;
+        }
+        return unfitting(in, m.args[index], range);
+    }
+
+    void call(const Method& m, const std::vector<tsl_object_t>& args) {
+        tsl_object_t* self = m.on_peer ? &peer : &tsl_nil;
+        if (!m.on_peer) {
+            const auto first = m.export_name.find('_');
+            const auto second = m.export_name.find('_', first + 1);
+            self = vm.class_record(m.export_name.substr(0, first) + "/" +
+                                   m.export_name.substr(first + 5, second - first - 5));
+        }
+        const tarsel::Result r = vm.call_export(m.export_name, self, args);
+        if (!vm.faults().empty()) die(m, "runtime fault: " + vm.faults().front());
+        if (r.form == tarsel::Form::other)
+            die(m, "a result that is neither nil, receiver nor fresh");
+        if (r.form == tarsel::Form::fresh) {
+            if (r.value.nfields != 0) die(m, "a malformed fresh value");
+            if ((m.result_class == "GLUT/HWindow" &&
+                 m.export_name != "GLUT_Metaglut_getWindow_0") &&
+                tsl::int_payload(r.value) > 0) {
+                made_windows.push_back(tsl::int_payload(r.value));
+            }
+            if (m.export_name == "GLUT_Metaglut__createMenu_0")
+                made_menus.push_back(tsl::int_payload(r.value));
+        }
+        if (m.export_name.rfind("GLUT_", 0) == 0) glutMainLoopEvent();
+        glutSetWindow(window);
+        glutSetMenu(main_menu);
+    }
+
+    [[noreturn]] void die(const Method& m, const std::string& what) {
+        std::fprintf(stderr, "%s: %s\n", m.export_name.c_str(), what.c_str());
+        std::abort();
+    }
+
+    // Sane GL and GLUT state for the next input: no pending begin or list,
+    // render mode back to GL_RENDER, the input's windows and menus gone, the
+    // fuzzer's window and menu current, a usable display mode.
+    void reset() {
+        glutSetWindow(window);
+        glEnd();
+        glEndList();
+        glRenderMode(GL_RENDER);
+        while (!made_windows.empty()) {
+            glutDestroyWindow(made_windows.back());
+            made_windows.pop_back();
+            glutMainLoopEvent();
+        }
+        for (int m : made_menus) glutDestroyMenu(m);
+        made_menus.clear();
+        glutInitDisplayMode(display_modes[0]);
+        glutInitWindowSize(64, 64);
+        glutSetWindow(window);
+        glutSetMenu(main_menu);
+        for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        vm.truncate(vm.env(), base_depth);
+        vm.clear_errors();
+    }
+
+    void run(const uint8_t* data, std::size_t size) {
+        FuzzedDataProvider in(data, size);
+        for (std::size_t n = 0; n < calls_per_input && in.remaining_bytes() > 0; ++n) {
+            const Method& m =
+                methods[in.ConsumeIntegralInRange<std::size_t>(0, methods.size() - 1)];
+            std::vector<tsl_object_t> args;
+            for (std::size_t i = 0; i < m.args.size(); ++i)
+                args.push_back(argument(in, m, static_cast<int>(i)));
+            call(m, args);
+        }
+        reset();
+    }
+};
+
+Fuzz* fuzz = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The CheckArg and trace lines would drown the fuzzer's own report.
+    if (!std::freopen("/dev/null", "w", stdout)) return 1;
+    fuzz = new Fuzz();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzz->run(data, size);
+    return 0;
+}
