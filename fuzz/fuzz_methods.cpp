@@ -21,6 +21,9 @@
 //   loop has run, or a menu's pop-up window (freeglut numbers those among the
 //   windows), and deleting a quadric twice: dangling handles crash freeglut
 //   and GLU.
+// - A menu made its own submenu: the next menu destroyed has freeglut recurse
+//   through the cycle until the stack overflows.  Menu arguments name the
+//   fuzzer's submenu, never the current menu.
 // - Shape slices and stacks, evaluator grids and texture copies above 64:
 //   GLUT and GL loop or allocate in proportion.
 #include <GL/freeglut.h>
@@ -279,7 +282,7 @@ struct Fuzz {
                 return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(w));
             }
             case Kind::menu: {
-                const int m = in.ConsumeBool() ? main_menu : in.ConsumeBool() ? sub_menu : 100000;
+                const int m = in.ConsumeBool() ? sub_menu : static_cast<int>(no_such_handle);
                 return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m));
             }
             case Kind::throwaway_menu: {
@@ -388,6 +391,9 @@ struct Fuzz {
         }
         for (int m : made_menus) glutDestroyMenu(m);
         made_menus.clear();
+        // A fresh main menu, so entries do not pile up across inputs.
+        glutDestroyMenu(main_menu);
+        main_menu = glutCreateMenu(no_choice);
         glutInitDisplayMode(display_modes[0]);
         glutInitWindowSize(64, 64);
         glutSetWindow(window);
