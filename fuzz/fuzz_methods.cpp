@@ -391,9 +391,9 @@ struct Fuzz {
         }
         for (int m : made_menus) glutDestroyMenu(m);
         made_menus.clear();
-        // A fresh main menu, so entries do not pile up across inputs.
-        glutDestroyMenu(main_menu);
-        main_menu = glutCreateMenu(no_choice);
+        // Entries would pile up across inputs.
+        glutSetMenu(main_menu);
+        for (int n = glutGet(GLUT_MENU_NUM_ITEMS); n > 0; --n) glutRemoveMenuItem(n);
         glutInitDisplayMode(display_modes[0]);
         glutInitWindowSize(64, 64);
         glutSetWindow(window);
