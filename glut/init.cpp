@@ -16,12 +16,10 @@ bool glut_initialised = false;
 
 constexpr int init_lookups = 17;
 
-void look_up_glut_callback(tsl_threadenv_t* threadenv, const CallbackRow& row) {
+// True when the receiver's type has the row's method.
+bool look_up_glut_callback(const CallbackRow& row) {
     *row.callback = tsl_threadenv_get_method4tf(glut_threadenv, glut_obj->type, *row.mid);
-    if (!*row.callback) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"),
-                             row.missing, "");
-    }
+    return *row.callback != nullptr;
 }
 
 }  // namespace
@@ -44,22 +42,32 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     return self;
 }
 
+// Missing methods are raised only once every lookup is done, the Heap class
+// loaded and the receiver records pinned: a raise that does not return must
+// not leave the receivers unrooted or the later callbacks unresolved.
 TSL_NATIVE(GLUT_Metaglut__init_0) {
     std::puts("GLUT_Metaglut__init_0");
     glut_obj =
         tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "GLUT/glut"));
-    if (!glut_obj) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchGlobal"),
-                             "GLUT/glut is not defined", "");
-    } else {
+    const CallbackRow* missing[init_lookups];
+    int missing_count = 0;
+    if (glut_obj) {
         for (int position = 0; position < init_lookups; ++position) {
             for (const CallbackRow& row : callback_rows) {
-                if (row.lookup == position) look_up_glut_callback(threadenv, row);
+                if (row.lookup == position && !look_up_glut_callback(row)) missing[missing_count++] = &row;
             }
         }
     }
     tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "tarsel/lang/Heap"));
     tsl_gc_lock(&computer);
     tsl_gc_lock(&menustate);
+    if (!glut_obj) {
+        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchGlobal"),
+                             "GLUT/glut is not defined", "");
+    }
+    for (int i = 0; i < missing_count; ++i) {
+        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"),
+                             missing[i]->missing, "");
+    }
     return self;
 }

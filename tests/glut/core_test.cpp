@@ -128,8 +128,11 @@ TEST_F(GlutScenario, MissingReceiverMethodsRaiseInLookupOrderAndDispatchNothing)
                                               "tabletbutton_4",
                                               "menu_1",
                                               "time_1"};
-    // An unwinding raise ends _init at its first failed lookup.
+    // The raises come last, so even one that unwinds leaves the receiver
+    // records pinned and the Heap class loaded; it ends _init at its first.
     ASSERT_EQ(vm.errors().size(), raises_reached(vm, missing.size()));
+    EXPECT_EQ(vm.gc_roots().size(), 2u);
+    EXPECT_EQ(vm.class_loads().back(), "tarsel/lang/Heap");
     for (std::size_t i = 0; i < vm.errors().size(); ++i) {
         EXPECT_EQ(vm.errors()[i].kind, "NoSuchMethod");
         EXPECT_EQ(vm.errors()[i].text1, "GLUT has no " + missing[i] + " method");
