@@ -2,7 +2,8 @@
 # Sets up a Debian machine, builds twice (g++, then clang with AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs the whole suite on each build, once
 # with runtime errors that return to the native method and once with runtime
-# errors that unwind to the VM's call boundary.
+# errors that unwind to the VM's call boundary, then fuzzes the native methods
+# for a minute.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages
@@ -16,3 +17,5 @@ for dir in build build-san; do
     (cd "$root/$dir" && TARSEL_RAISE=$raise ctest --output-on-failure -j "$jobs")
   done
 done
+echo "== fuzzing the native methods for 60 seconds"
+"$root/scripts/fuzz.sh" 60
