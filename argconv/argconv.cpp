@@ -23,17 +23,20 @@ TSL_EXPORT void initwrappers(tsl_threadenv_t* threadenv) {
     tsl::resolve_class(threadenv, packedarray_class, "tarsel/lang/PackedArray");
 }
 
-TSL_EXPORT int init_iscalar(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n, const char* name) {
+TSL_EXPORT int init_iscalar(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n,
+                            const char* name) {
     tsl::check_arg(threadenv, argv, n, tsl::integer_type, name);
     return tsl::int_payload(argv[n]);
 }
 
-TSL_EXPORT float init_fscalar(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n, const char* name) {
+TSL_EXPORT float init_fscalar(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n,
+                              const char* name) {
     tsl::check_arg(threadenv, argv, n, float_class, name);
     return tsl::float_payload(argv[n]);
 }
 
-TSL_EXPORT double init_dscalar(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n, const char* name) {
+TSL_EXPORT double init_dscalar(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n,
+                               const char* name) {
     tsl::check_arg(threadenv, argv, n, float_class, name);
     return static_cast<double>(tsl::float_payload(argv[n]));
 }
@@ -42,6 +45,7 @@ TSL_EXPORT int* init_ivec(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n,
     return static_cast<int*>(vector_storage(threadenv, argv, n, name, tsl::integer_type));
 }
 
-TSL_EXPORT float* init_fvec(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n, const char* name) {
+TSL_EXPORT float* init_fvec(tsl_threadenv_t* threadenv, tsl_object_t* argv, int n,
+                            const char* name) {
     return static_cast<float*>(vector_storage(threadenv, argv, n, name, float_class));
 }

@@ -56,11 +56,13 @@ std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
         native_row(vm, "color3f/ours", "GL_Metagl_color3f_3", gl,
                    {real(0.25f), real(0.5f), real(0.75f)}),
 
-        direct_row("translatef/C", [] { glTranslatef(0.001f, 0.002f, 0.003f); }, identity),
+        direct_row(
+            "translatef/C", [] { glTranslatef(0.001f, 0.002f, 0.003f); }, identity),
         native_row(vm, "translatef/ours", "GL_Metagl_translatef_3", gl,
                    {real(0.001f), real(0.002f), real(0.003f)}, identity),
 
-        direct_row("vertex3f/C", [] { glVertex3f(2, 0, 0); }, points),
+        direct_row(
+            "vertex3f/C", [] { glVertex3f(2, 0, 0); }, points),
         native_row(vm, "vertex3f/ours", "GL_Metagl_vertex3f_3", gl, {real(2), real(0), real(0)},
                    points),
 
@@ -95,11 +97,10 @@ std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
         const std::string select = std::string("selectBuffer") + suffix;
         rows.push_back(
             direct_row(get + "/C", [floats] { glGetFloatv(GL_MODELVIEW_MATRIX, floats); }));
-        rows.push_back(native_row(vm, get + "/ours", "GL_Metagl_getFloatv_2", gl,
-                                  {integer(GL_MODELVIEW_MATRIX),
-                                   vm.float_array(std::vector<float>(n))}));
         rows.push_back(
-            direct_row(select + "/C", [size, names] { glSelectBuffer(size, names); }));
+            native_row(vm, get + "/ours", "GL_Metagl_getFloatv_2", gl,
+                       {integer(GL_MODELVIEW_MATRIX), vm.float_array(std::vector<float>(n))}));
+        rows.push_back(direct_row(select + "/C", [size, names] { glSelectBuffer(size, names); }));
         rows.push_back(native_row(vm, select + "/ours", "GL_Metagl_selectBuffer_2", gl,
                                   {integer(size), vm.int_array(std::vector<int32_t>(n))}));
     }

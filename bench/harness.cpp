@@ -68,14 +68,12 @@ int time_rows(int argc, char** argv, std::vector<Row>& rows, Vm& vm) {
     for (Row& row : rows) {
         Counts counts;
         if (row.through_runtime) counts = runtime_calls(row, vm);
-        benchmark::RegisterBenchmark(row.name.c_str(),
-                                     [&row, counts](benchmark::State& state) {
-                                         while (state.KeepRunningBatch(batch)) row.run(batch);
-                                         for (const auto& [name, value] : counts) {
-                                             state.counters[name] = value;
-                                         }
-                                     })
-            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(row.name.c_str(), [&row, counts](benchmark::State& state) {
+            while (state.KeepRunningBatch(batch)) row.run(batch);
+            for (const auto& [name, value] : counts) {
+                state.counters[name] = value;
+            }
+        })->Unit(benchmark::kNanosecond);
     }
     std::vector<char*> args{argv[0]};
     for (const char* flag : default_flags) args.push_back(const_cast<char*>(flag));
@@ -90,8 +88,8 @@ int time_rows(int argc, char** argv, std::vector<Row>& rows, Vm& vm) {
 
 }  // namespace
 
-Row native_row(Vm& vm, const std::string& name, const std::string& export_name,
-               tsl_object_t* self, std::vector<tsl_object_t> args, Bracket bracket) {
+Row native_row(Vm& vm, const std::string& name, const std::string& export_name, tsl_object_t* self,
+               std::vector<tsl_object_t> args, Bracket bracket) {
     const tsl::native_method fn = vm.find(export_name);
     if (!fn) throw std::runtime_error("no module exports " + export_name);
     auto argv = std::make_shared<std::vector<tsl_object_t>>(std::move(args));

@@ -18,9 +18,9 @@ namespace tarsel::bench {
 constexpr std::size_t batch = 1000;
 
 struct Row {
-    std::string name;                        // "<case>/<variant>", as the report reads it
-    std::function<void(std::size_t)> run;    // makes n calls
-    bool through_runtime = false;            // counts runtime calls per call
+    std::string name;                      // "<case>/<variant>", as the report reads it
+    std::function<void(std::size_t)> run;  // makes n calls
+    bool through_runtime = false;          // counts runtime calls per call
 };
 
 // Frames a batch of calls: glBegin/glEnd around vertices, for instance.
@@ -42,8 +42,8 @@ Row direct_row(const std::string& name, Call call, Bracket bracket = {}) {
 
 // A row that calls a native method as the VM does: the pointer found by
 // export name, argv prepared once, fresh values popped after each batch.
-Row native_row(Vm& vm, const std::string& name, const std::string& export_name,
-               tsl_object_t* self, std::vector<tsl_object_t> args, Bracket bracket = {});
+Row native_row(Vm& vm, const std::string& name, const std::string& export_name, tsl_object_t* self,
+               std::vector<tsl_object_t> args, Bracket bracket = {});
 
 // Warms every row up, then times or counts them as the command line says.
 int run_rows(int argc, char** argv, std::vector<Row>& rows, Vm& vm);

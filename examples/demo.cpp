@@ -77,17 +77,20 @@ void Scene::define_callbacks() {
     tarsel::Vm& vm = p_.vm();
     const char* glut = "GLUT/glut";
     vm.define_method(glut, "display_0", [this](const tarsel::Frame&) { display(); });
-    vm.define_method(glut, "reshape_2", [this](const tarsel::Frame& f) { reshape(arg(f, 0), arg(f, 1)); });
+    vm.define_method(glut, "reshape_2",
+                     [this](const tarsel::Frame& f) { reshape(arg(f, 0), arg(f, 1)); });
     vm.define_method(glut, "keyboard_3", [this](const tarsel::Frame& f) { keyboard(arg(f, 0)); });
     vm.define_method(glut, "mouse_4", [this](const tarsel::Frame& f) {
         mouse(arg(f, 0), arg(f, 1), arg(f, 2), arg(f, 3));
     });
-    vm.define_method(glut, "motion_2", [this](const tarsel::Frame& f) { motion(arg(f, 0), arg(f, 1)); });
+    vm.define_method(glut, "motion_2",
+                     [this](const tarsel::Frame& f) { motion(arg(f, 0), arg(f, 1)); });
     vm.define_method(glut, "time_1", [this](const tarsel::Frame&) { time(); });
     vm.define_method(glut, "menu_1", [this](const tarsel::Frame& f) { menu(arg(f, 0)); });
     // Events the scene does not use still need a method, or _init reports it missing.
-    for (const char* key : {"passiveMotion_2", "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3",
-                            "spaceballButton_2", "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4"}) {
+    for (const char* key :
+         {"passiveMotion_2", "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3",
+          "spaceballButton_2", "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4"}) {
         vm.define_method(glut, key, [](const tarsel::Frame&) {});
     }
 }
@@ -139,10 +142,11 @@ void Scene::make_texture() {
     p_.gl("genTextures", {p_.i(1), names});
     texture_ = vm.ints(names)[0];
     p_.gl("bindTexture", {p_.GL("TEXTURE_2D"), p_.i(texture_)});
-    p_.gl("texParameteri", {p_.GL("TEXTURE_2D"), p_.GL("TEXTURE_MIN_FILTER"), p_.GL("LINEAR_MIPMAP_LINEAR")});
+    p_.gl("texParameteri",
+          {p_.GL("TEXTURE_2D"), p_.GL("TEXTURE_MIN_FILTER"), p_.GL("LINEAR_MIPMAP_LINEAR")});
     p_.gl("texParameteri", {p_.GL("TEXTURE_2D"), p_.GL("TEXTURE_MAG_FILTER"), p_.GL("LINEAR")});
-    p_.glu("_build2DMipmaps", {p_.GL("TEXTURE_2D"), p_.GL("RGBA"), p_.i(texture_size), p_.i(texture_size),
-                               p_.GL("RGBA"), p_.GL("UNSIGNED_BYTE"), pixels});
+    p_.glu("_build2DMipmaps", {p_.GL("TEXTURE_2D"), p_.GL("RGBA"), p_.i(texture_size),
+                               p_.i(texture_size), p_.GL("RGBA"), p_.GL("UNSIGNED_BYTE"), pixels});
 }
 
 void Scene::make_menu() {
@@ -165,7 +169,8 @@ void Scene::display() {
     p_.gl("clear", {p_.bits({p_.GL("COLOR_BUFFER_BIT"), p_.GL("DEPTH_BUFFER_BIT")})});
     p_.gl("matrixMode", {p_.GL("PROJECTION")});
     p_.gl("loadIdentity");
-    const float aspect = height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
+    const float aspect =
+        height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.0f;
     p_.glu("perspective", {p_.f(45), p_.f(aspect), p_.f(1), p_.f(50)});
     p_.gl("matrixMode", {p_.GL("MODELVIEW")});
     p_.gl("loadIdentity");
@@ -207,9 +212,15 @@ void Scene::draw_shapes() {
     p_.gl("rotatef", {p_.f(angle_), p_.f(0), p_.f(1), p_.f(0)});
     p_.gl("materialfv", {p_.GL("FRONT_AND_BACK"), p_.GL("AMBIENT_AND_DIFFUSE"), teapot_colour_});
     switch (shape_) {
-        case cube: shape("Cube", {p_.f(1.6f)}); break;
-        case dodecahedron: shape("Dodecahedron", {}); break;
-        default: shape("Teapot", {p_.f(1.0f)}); break;
+        case cube:
+            shape("Cube", {p_.f(1.6f)});
+            break;
+        case dodecahedron:
+            shape("Dodecahedron", {});
+            break;
+        default:
+            shape("Teapot", {p_.f(1.0f)});
+            break;
     }
     p_.gl("popMatrix");
 
@@ -232,15 +243,16 @@ void Scene::draw_caption() {
     p_.gl("disable", {p_.GL("DEPTH_TEST")});
     p_.gl("matrixMode", {p_.GL("PROJECTION")});
     p_.gl("loadIdentity");
-    p_.gl("ortho", {p_.f(0), p_.f(static_cast<float>(width_)), p_.f(0), p_.f(static_cast<float>(height_)),
-                    p_.f(-1), p_.f(1)});
+    p_.gl("ortho", {p_.f(0), p_.f(static_cast<float>(width_)), p_.f(0),
+                    p_.f(static_cast<float>(height_)), p_.f(-1), p_.f(1)});
     p_.gl("matrixMode", {p_.GL("MODELVIEW")});
     p_.gl("loadIdentity");
     p_.gl("color3f", {p_.f(1), p_.f(1), p_.f(1)});
     p_.gl("rasterPos2i", {p_.i(12), p_.i(14)});
     const tsl_object_t font = p_.GLUT("BITMAP_HELVETICA_18");
     const char* caption = paused_ ? "tarsel + GL, GLU, GLUT  (paused)" : "tarsel + GL, GLU, GLUT";
-    for (const char* c = caption; *c; ++c) p_.glut("bitmapCharacter", {font, p_.vm().character(*c)});
+    for (const char* c = caption; *c; ++c)
+        p_.glut("bitmapCharacter", {font, p_.vm().character(*c)});
     p_.gl("enable", {p_.GL("DEPTH_TEST")});
     p_.gl("enable", {p_.GL("LIGHTING")});
 }
@@ -253,10 +265,11 @@ void Scene::finish_frame() {
         tarsel::Vm& vm = p_.vm();
         tsl_object_t pixels = vm.pixel_buffer(static_cast<std::size_t>(width_) * height_ * 4);
         p_.gl("pixelStorei", {p_.GL("PACK_ALIGNMENT"), p_.i(1)});
-        p_.gl("_readPixels", {p_.i(0), p_.i(0), p_.i(width_), p_.i(height_), p_.GL("RGBA"), p_.GL("UNSIGNED_BYTE"),
-                              pixels});
+        p_.gl("_readPixels", {p_.i(0), p_.i(0), p_.i(width_), p_.i(height_), p_.GL("RGBA"),
+                              p_.GL("UNSIGNED_BYTE"), pixels});
         write_png(options_.png, vm.pixels(pixels), width_, height_);
-        std::printf("demo: wrote %s (%dx%d) after %d frames\n", options_.png.c_str(), width_, height_, frames_);
+        std::printf("demo: wrote %s (%dx%d) after %d frames\n", options_.png.c_str(), width_,
+                    height_, frames_);
         quit();
         return;
     }
@@ -271,11 +284,18 @@ void Scene::reshape(int width, int height) {
 
 void Scene::keyboard(int key) {
     switch (key) {
-        case ' ': paused_ = !paused_; break;
-        case 'w': wire_ = !wire_; break;
+        case ' ':
+            paused_ = !paused_;
+            break;
+        case 'w':
+            wire_ = !wire_;
+            break;
         case 'q':
-        case 27: quit(); return;
-        default: return;
+        case 27:
+            quit();
+            return;
+        default:
+            return;
     }
     p_.glut("postRedisplay");
 }
@@ -306,10 +326,18 @@ void Scene::time() {
 
 void Scene::menu(int item) {
     switch (item) {
-        case smooth_shading: smooth_ = true; break;
-        case flat_shading: smooth_ = false; break;
-        case wire_frame: wire_ = !wire_; break;
-        default: shape_ = item; break;
+        case smooth_shading:
+            smooth_ = true;
+            break;
+        case flat_shading:
+            smooth_ = false;
+            break;
+        case wire_frame:
+            wire_ = !wire_;
+            break;
+        default:
+            shape_ = item;
+            break;
     }
     p_.glut("postRedisplay");
 }
@@ -322,13 +350,14 @@ bool parse(int argc, char** argv, Options& options) {
             options.frames = std::atoi(argv[++i]);
         } else if (a == "--png" && has_value) {
             options.png = argv[++i];
-        } else if (a == "--size" && has_value && std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {
+        } else if (a == "--size" && has_value &&
+                   std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) == 2) {
         } else {
             return false;
         }
     }
-    return options.frames >= 0 && (options.frames == 0) == options.png.empty() && options.width > 0 &&
-           options.height > 0;
+    return options.frames >= 0 && (options.frames == 0) == options.png.empty() &&
+           options.width > 0 && options.height > 0;
 }
 
 }  // namespace

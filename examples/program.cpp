@@ -4,15 +4,16 @@
 
 namespace demo {
 
-tsl_object_t Program::call(const char* package, const char* cls, const char* method, const Args& args) {
+tsl_object_t Program::call(const char* package, const char* cls, const char* method,
+                           const Args& args) {
     const std::string path = std::string(package) + "/" + cls;
     auto& receiver = receivers_[path];
     if (!receiver) receiver = vm_.class_record(path);
     return result(tarsel::Vm::export_name(package, cls, method, args.size(), true), receiver, args);
 }
 
-tsl_object_t Program::call_on(tsl_object_t* self, const char* package, const char* cls, const char* method,
-                              const Args& args) {
+tsl_object_t Program::call_on(tsl_object_t* self, const char* package, const char* cls,
+                              const char* method, const Args& args) {
     return result(tarsel::Vm::export_name(package, cls, method, args.size(), false), self, args);
 }
 

@@ -19,15 +19,22 @@ public:
     explicit Program(tarsel::Vm& vm) : vm_(vm) {}
 
     // `package` is "GL", "GLU" or "GLUT"; `cls` a class of it ("gl", "GL", "glut" ...).
-    tsl_object_t call(const char* package, const char* cls, const char* method, const Args& args = {});
-    tsl_object_t call_on(tsl_object_t* self, const char* package, const char* cls, const char* method,
-                         const Args& args = {});
+    tsl_object_t call(const char* package, const char* cls, const char* method,
+                      const Args& args = {});
+    tsl_object_t call_on(tsl_object_t* self, const char* package, const char* cls,
+                         const char* method, const Args& args = {});
 
-    tsl_object_t gl(const char* method, const Args& args = {}) { return call("GL", "gl", method, args); }
+    tsl_object_t gl(const char* method, const Args& args = {}) {
+        return call("GL", "gl", method, args);
+    }
     tsl_object_t GL(const char* constant) { return call("GL", "GL", constant); }
-    tsl_object_t glu(const char* method, const Args& args = {}) { return call("GLU", "glu", method, args); }
+    tsl_object_t glu(const char* method, const Args& args = {}) {
+        return call("GLU", "glu", method, args);
+    }
     tsl_object_t GLU(const char* constant) { return call("GLU", "GLU", constant); }
-    tsl_object_t glut(const char* method, const Args& args = {}) { return call("GLUT", "glut", method, args); }
+    tsl_object_t glut(const char* method, const Args& args = {}) {
+        return call("GLUT", "glut", method, args);
+    }
     tsl_object_t GLUT(const char* constant) { return call("GLUT", "GLUT", constant); }
 
     tsl_object_t f(float value) { return vm_.real(value); }

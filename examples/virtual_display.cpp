@@ -30,7 +30,9 @@ bool ensure_display() {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) return true;
     int n = 99;
-    while (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    while (exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+           exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        ++n;
     const std::string name = ":" + std::to_string(n);
     server = fork();
     if (server < 0) return false;

@@ -54,7 +54,8 @@ TSL_NATIVE(GLUT_Metaglut__init_0) {
     if (glut_obj) {
         for (int position = 0; position < init_lookups; ++position) {
             for (const CallbackRow& row : callback_rows) {
-                if (row.lookup == position && !look_up_glut_callback(row)) missing[missing_count++] = &row;
+                if (row.lookup == position && !look_up_glut_callback(row))
+                    missing[missing_count++] = &row;
             }
         }
     }

@@ -15,8 +15,8 @@
 
 // Defines the native method exported as `export_name`.  Most methods read only
 // some of the four parameters.
-#define TSL_NATIVE(export_name)                                                  \
-    TSL_EXPORT tsl_object_t* export_name(                                        \
+#define TSL_NATIVE(export_name)                                                             \
+    TSL_EXPORT tsl_object_t* export_name(                                                   \
         [[maybe_unused]] tsl_threadenv_t* threadenv, [[maybe_unused]] tsl_object_t* method, \
         [[maybe_unused]] tsl_object_t* self, [[maybe_unused]] tsl_object_t* argv)
 
@@ -66,9 +66,7 @@ inline uintptr_t float_bits_payload(float single) {
     return bits;
 }
 
-inline uintptr_t address_bits(const void* address) {
-    return reinterpret_cast<uintptr_t>(address);
-}
+inline uintptr_t address_bits(const void* address) { return reinterpret_cast<uintptr_t>(address); }
 
 // ---- Result forms -----------------------------------------------------------
 
@@ -102,8 +100,7 @@ inline constexpr char check_arg_format[] = "CheckArg: %s arg #%d: <%s> instead o
 
 // "TypeMismatch" carries the expected name first, the actual one second.
 [[gnu::cold, gnu::noinline]] inline void raise_type_mismatch(tsl_threadenv_t* threadenv,
-                                                             tsl_sym_t expected,
-                                                             tsl_sym_t actual) {
+                                                             tsl_sym_t expected, tsl_sym_t actual) {
     tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "TypeMismatch"),
                          tsl_threadenv_get_str4sym(threadenv, expected),
                          tsl_threadenv_get_str4sym(threadenv, actual));
@@ -111,8 +108,7 @@ inline constexpr char check_arg_format[] = "CheckArg: %s arg #%d: <%s> instead o
 
 [[gnu::cold, gnu::noinline]] inline void report_bad_argument(tsl_threadenv_t* threadenv,
                                                              const char* name, int index,
-                                                             tsl_sym_t expected,
-                                                             tsl_sym_t actual) {
+                                                             tsl_sym_t expected, tsl_sym_t actual) {
     std::printf(check_arg_format, name, index, tsl_threadenv_get_str4sym(threadenv, actual),
                 tsl_threadenv_get_str4sym(threadenv, expected));
     raise_type_mismatch(threadenv, expected, actual);

@@ -17,7 +17,9 @@ namespace {
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // top row first
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
 };
 
 Image read_png(const std::string& path) {
@@ -36,7 +38,8 @@ Image read_png(const std::string& path) {
 
 TEST(Demo, RendersTheSceneHeadlessToAPicture) {
     const std::string png = testing::TempDir() + "demo_test_" + std::to_string(getpid()) + ".png";
-    const std::string command = std::string(TARSEL_DEMO) + " --frames 4 --png " + png + " >/dev/null";
+    const std::string command =
+        std::string(TARSEL_DEMO) + " --frames 4 --png " + png + " >/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
