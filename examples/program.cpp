@@ -6,20 +6,18 @@ namespace demo {
 
 tsl_object_t Program::call(const char* package, const char* cls, const char* method,
                            const Args& args) {
-    const std::string path = std::string(package) + "/" + cls;
-    auto& receiver = receivers_[path];
-    if (!receiver) receiver = vm_.class_record(path);
-    return result(tarsel::Vm::export_name(package, cls, method, args.size(), true), receiver, args);
+    return value_of(vm_.call(package, cls, method, args), method);
 }
 
 tsl_object_t Program::call_on(tsl_object_t* self, const char* package, const char* cls,
                               const char* method, const Args& args) {
-    return result(tarsel::Vm::export_name(package, cls, method, args.size(), false), self, args);
+    return value_of(vm_.call_on(self, package, cls, method, args), method);
 }
 
-tsl_object_t Program::result(const std::string& export_name, tsl_object_t* self, const Args& args) {
-    const tarsel::Result r = vm_.call_export(export_name, self, args);
-    if (r.form == tarsel::Form::other) throw std::runtime_error(export_name + " answered no value");
+tsl_object_t Program::value_of(const tarsel::Result& r, const char* method) {
+    if (r.form == tarsel::Form::other) {
+        throw std::runtime_error(std::string(method) + " answered no value");
+    }
     return r.value;
 }
 

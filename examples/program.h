@@ -5,7 +5,6 @@
 #define TARSEL_EXAMPLES_PROGRAM_H
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "vm.h"
@@ -45,10 +44,9 @@ public:
     tarsel::Vm& vm() { return vm_; }
 
 private:
-    tsl_object_t result(const std::string& export_name, tsl_object_t* self, const Args& args);
+    static tsl_object_t value_of(const tarsel::Result& r, const char* method);
 
     tarsel::Vm& vm_;
-    std::unordered_map<std::string, tsl_object_t*> receivers_;
 };
 
 }  // namespace demo
