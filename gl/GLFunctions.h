@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "argconv.h"
+#include "preconditions.h"
 
 namespace gl_functions {
 
@@ -154,6 +155,42 @@ struct typed<&glEdgeFlagPointer> {
     using type = void (*)(GLsizei, const GLboolean*);
 };
 
+// The wrappers whose OpenGL function would crash in some state test it once
+// their arguments are converted; the others test nothing.
+template <auto Function>
+struct guard {
+    static bool allows(tsl_threadenv_t*, const char*) { return true; }
+};
+
+struct reads_client_arrays {
+    static bool allows(tsl_threadenv_t* env, const char* name) {
+        return gl_preconditions::client_arrays_have_storage(env, name);
+    }
+};
+
+template <>
+struct guard<&glDrawArrays> : reads_client_arrays {};
+
+template <>
+struct guard<&glArrayElement> : reads_client_arrays {};
+
+// Between these two the arrays cannot be asked about, only remembered.
+template <>
+struct guard<&glBegin> {
+    static bool allows(tsl_threadenv_t*, const char*) {
+        gl_preconditions::beginning_primitive();
+        return true;
+    }
+};
+
+template <>
+struct guard<&glEnd> {
+    static bool allows(tsl_threadenv_t*, const char*) {
+        gl_preconditions::ending_primitive();
+        return true;
+    }
+};
+
 template <auto Function, class Signature = typename typed<Function>::type>
 struct wrapper;
 
@@ -173,7 +210,8 @@ private:
                                           std::index_sequence<I...>) {
         // A braced list converts the arguments in index order.
         const std::tuple<Params...> args{param<Params>::convert(env, argv, int{I}, name)...};
-        const bool skip = (missing(std::get<I>(args)) || ...);
+        const bool skip =
+            (missing(std::get<I>(args)) || ...) || !guard<Function>::allows(env, name);
         if constexpr (std::is_void_v<R>) {
             if (!skip) Function(std::get<I>(args)...);
             return tsl::nil();
