@@ -33,13 +33,13 @@ ROWS = [
     ("timer", "timer event (1 Integer): trampoline to host method", 2),
 ]
 # Instructions a native call adds to the direct call at the floor of the call
-# contract (bench/README.md, "The floor"): the converters (17 each), their
+# contract (bench/README.md, "The floor"): the converters (16 each), their
 # conformance tests (6 each), the push of a fresh result (14), the wrapper
 # (27 for three Floats, 10 for glGetError, 19 for glIsEnabled) and the
 # difference between the loops (1 to 4).
-FLOOR = [("color3f", "glColor3f", 97), ("translatef", "glTranslatef", 97),
-         ("vertex3f", "glVertex3f", 97), ("getError", "glGetError", 28),
-         ("isEnabled", "glIsEnabled", 59)]
+FLOOR = [("color3f", "glColor3f", 94), ("translatef", "glTranslatef", 94),
+         ("vertex3f", "glVertex3f", 94), ("getError", "glGetError", 28),
+         ("isEnabled", "glIsEnabled", 58)]
 # What the nesting of the calls the contract requires leaves glColor3f against
 # the direct call, and the run-to-run noise allowed on top of it.
 NESTING_FLOOR = 5.0

@@ -98,14 +98,13 @@ inline void resolve_class(tsl_threadenv_t* threadenv, tsl_sym_t& cache, const ch
 
 inline constexpr char check_arg_format[] = "CheckArg: %s arg #%d: <%s> instead of <%s>\n";
 
-// One argument under check: everything its rejection needs, and where the
-// argument's record is, read back once the check is done.
+// One argument under check: what its rejection needs beside the expected
+// class, and where the argument's record is, read back once the check is done.
 struct checked_arg {
     tsl_threadenv_t* threadenv;
     const tsl_object_t* value;
     int index;
     const char* name;
-    tsl_sym_t expected;
 };
 
 // Makes the compiler store `record` here and read it back from memory after
@@ -135,12 +134,13 @@ inline const tsl_object_t* argument_at(const tsl_object_t* argv, int index) {
 
 // Takes the record by address, so that the accepting path hands over one
 // pointer and keeps nothing else alive for it.
-[[gnu::cold, gnu::noinline]] inline void report_bad_argument(const checked_arg* arg) {
-    const tsl_sym_t actual = arg->value->type;
+[[gnu::cold, gnu::noinline]] inline void report_bad_argument(const checked_arg* arg,
+                                                             tsl_sym_t expected) {
+    const tsl_sym_t actual = arg->value->type;  // as the conformance call saw it
     std::printf(check_arg_format, arg->name, arg->index,
                 tsl_threadenv_get_str4sym(arg->threadenv, actual),
-                tsl_threadenv_get_str4sym(arg->threadenv, arg->expected));
-    raise_type_mismatch(arg->threadenv, arg->expected, actual);
+                tsl_threadenv_get_str4sym(arg->threadenv, expected));
+    raise_type_mismatch(arg->threadenv, expected, actual);
 }
 
 // True when argv[index] conforms to `expected`.  On false the CheckArg line is
@@ -151,22 +151,22 @@ inline const tsl_object_t* argument_at(const tsl_object_t* argv, int index) {
 //
 // The fields are stored in the order the parameters arrive and are used, so
 // that each is stored from the register it arrives in: the index before its
-// register becomes the offset, the expected class (read from its cache only
-// here, by reference) once argv's register is free.
+// register becomes the offset, the name once argv's register holds the
+// expected class.  That class comes by reference: a converter's cache is read
+// for the conformance call and, only on a rejection, read again, so nothing
+// holds it across the call.
 inline bool check_arg(checked_arg& arg, tsl_threadenv_t* threadenv, const tsl_object_t* argv,
-                      int index, const tsl_sym_t& expected_class, const char* name) {
+                      int index, const tsl_sym_t& expected, const char* name) {
     arg.index = index;
     arg.value = argument_at(argv, index);
     const tsl_sym_t actual = arg.value->type;
-    const tsl_sym_t expected = expected_class;
-    arg.expected = expected;
     arg.threadenv = threadenv;
     arg.name = name;
     keep_in_memory(arg);
     if (__builtin_expect(tsl_threadenv_conjunct(threadenv, expected, actual) != 0, 1)) {
         return true;
     }
-    report_bad_argument(&arg);
+    report_bad_argument(&arg, expected);
     return false;
 }
 
