@@ -7,10 +7,10 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <utility>
 
 #include "argconv.h"
 #include "preconditions.h"
@@ -105,8 +105,6 @@ struct array<GLfloat> {
 template <class T>
 struct param<T*> : array<std::remove_const_t<T>> {};
 
-// A converter hands back null for an argument that is no PackedArray, or an
-// array without storage: OpenGL must not get that pointer.
 template <class T>
 constexpr bool missing(T value) {
     if constexpr (std::is_pointer_v<T>) {
@@ -155,15 +153,28 @@ struct typed<&glEdgeFlagPointer> {
     using type = void (*)(GLsizei, const GLboolean*);
 };
 
-// The wrappers whose OpenGL function would crash in some state test it once
-// their arguments are converted; the others test nothing.
+// ---- States OpenGL cannot meet ------------------------------------------------
+// A few OpenGL functions would read memory that no tarsel method can have
+// given them, in a state a tarsel program can reach; their wrappers ask
+// preconditions.h once the arguments are converted, and a few others tell it
+// what it needs to know.  Every other wrapper asks nothing, at no cost.
+
+struct never_refuses {
+    static constexpr bool can_refuse = false;
+};
+
 template <auto Function>
-struct guard {
-    static bool allows(tsl_threadenv_t*, const char*) { return true; }
+struct guard : never_refuses {
+    template <class... Values>
+    static bool allows(tsl_threadenv_t*, const char*, const Values&...) {
+        return true;
+    }
 };
 
 struct reads_client_arrays {
-    static bool allows(tsl_threadenv_t* env, const char* name) {
+    static constexpr bool can_refuse = true;
+    template <class... Values>
+    static bool allows(tsl_threadenv_t* env, const char* name, const Values&...) {
         return gl_preconditions::client_arrays_have_storage(env, name);
     }
 };
@@ -174,19 +185,35 @@ struct guard<&glDrawArrays> : reads_client_arrays {};
 template <>
 struct guard<&glArrayElement> : reads_client_arrays {};
 
-// Between these two the arrays cannot be asked about, only remembered.
 template <>
-struct guard<&glBegin> {
-    static bool allows(tsl_threadenv_t*, const char*) {
+struct guard<&glEnableClientState> : never_refuses {
+    static bool allows(tsl_threadenv_t*, const char*, GLenum) {
+        gl_preconditions::client_arrays_used = true;
+        return true;
+    }
+};
+
+// glEnable takes the client arrays too.
+template <>
+struct guard<&glEnable> : never_refuses {
+    static bool allows(tsl_threadenv_t*, const char*, GLenum capability) {
+        gl_preconditions::note_enabled(capability);
+        return true;
+    }
+};
+
+template <>
+struct guard<&glBegin> : never_refuses {
+    static bool allows(tsl_threadenv_t*, const char*, GLenum) {
         gl_preconditions::beginning_primitive();
         return true;
     }
 };
 
 template <>
-struct guard<&glEnd> {
+struct guard<&glEnd> : never_refuses {
     static bool allows(tsl_threadenv_t*, const char*) {
-        gl_preconditions::ending_primitive();
+        gl_preconditions::between_begin_and_end = false;
         return true;
     }
 };
@@ -200,27 +227,76 @@ struct wrapper<Function, R (*)(Params...)> {
     static constexpr char letters[] = {param<Params>::letter..., '\0'};
 
     static tsl_object_t* call(tsl_threadenv_t* env, tsl_object_t* argv, const char* name) {
-        return convert_and_call(env, argv, name, std::index_sequence_for<Params...>{});
+        source args{argv, name};
+        return convert<0>(env, args);
     }
 
 private:
-    template <std::size_t... I>
-    static tsl_object_t* convert_and_call(tsl_threadenv_t* env, [[maybe_unused]] tsl_object_t* argv,
-                                          [[maybe_unused]] const char* name,
-                                          std::index_sequence<I...>) {
-        // A braced list converts the arguments in index order.
-        const std::tuple<Params...> args{param<Params>::convert(env, argv, int{I}, name)...};
-        const bool skip =
-            (missing(std::get<I>(args)) || ...) || !guard<Function>::allows(env, name);
+    template <std::size_t I>
+    using param_type = std::tuple_element_t<I, std::tuple<Params...>>;
+
+    // What every conversion reads besides env.  Like env and each converted
+    // value, it waits in its stack slot across the converter calls (see
+    // tsl::keep_in_memory): a store and a load apiece, where a callee-saved
+    // register would cost a save, a restore and a move.  The name's address
+    // too, which the compiler would otherwise keep in such a register.
+    struct source {
+        tsl_object_t* argv;
+        const char* name;
+    };
+
+    // Converts argument I and the ones after it, in index order, and passes
+    // the converted values on by reference to their slots.  The last one goes
+    // straight from its converter to the OpenGL call, unless a fresh result
+    // must be pushed in between; then only env and that value wait.
+    template <std::size_t I, class... Kept>
+    [[gnu::always_inline]] static tsl_object_t* convert(tsl_threadenv_t*& env, source& args,
+                                                        const Kept&... kept) {
+        if constexpr (I == arity) {
+            return call_function(env, args, kept...);
+        } else {
+            param_type<I> value = param<param_type<I>>::convert(env, args.argv, int{I}, args.name);
+            if constexpr (I + 1 < arity) {
+                tsl::keep_in_memory(args);
+            }
+            if constexpr (I + 1 < arity || !std::is_void_v<R>) {
+                tsl::keep_in_memory(value);
+                tsl::keep_in_memory(env);
+            }
+            return convert<I + 1>(env, args, kept..., value);
+        }
+    }
+
+    // A converter hands back null for an argument that is no PackedArray, or
+    // an array without storage: OpenGL must not get that pointer.  Nor is it
+    // called in a state its guard refuses.
+    template <class... Values>
+    [[gnu::always_inline]] static bool callable(tsl_threadenv_t* env, const source& args,
+                                                const Values&... values) {
+        return !(missing(values) || ...) && guard<Function>::allows(env, args.name, values...);
+    }
+
+    template <class... Values>
+    [[gnu::always_inline]] static tsl_object_t* call_function(tsl_threadenv_t* env,
+                                                              const source& args,
+                                                              const Values&... values) {
+        constexpr bool may_skip = (std::is_pointer_v<Values> || ...) || guard<Function>::can_refuse;
         if constexpr (std::is_void_v<R>) {
-            if (!skip) Function(std::get<I>(args)...);
+            if (callable(env, args, values...)) Function(values...);
             return tsl::nil();
         } else {
-            // Pushed before the call, and well-formed even if the call is skipped.
-            tsl_object_t* slot = tsl::push_value(env, tsl::integer_type, 0);
-            if (!skip) {
-                tsl::fill(slot, tsl::integer_type,
-                          result<R>::payload(Function(std::get<I>(args)...)));
+            // Pushed before the call and well-formed even if the call is
+            // skipped.  Type and nfields are written once, in one store,
+            // before the call, with the payload 0 only where the call may not
+            // run; the payload is written after the call.  The record's
+            // address waits in a stack slot across the call.
+            tsl_object_t* slot = tsl_threadenv_push(env);
+            const tsl_object_t fresh{tsl::integer_type, 0, nullptr};
+            std::memcpy(slot, &fresh, may_skip ? sizeof fresh : offsetof(tsl_object_t, fields));
+            tsl::keep_in_memory(slot);
+            if (callable(env, args, values...)) {
+                slot->fields =
+                    reinterpret_cast<tsl_object_t*>(result<R>::payload(Function(values...)));
             }
             return slot;
         }

@@ -1,7 +1,5 @@
 #include "preconditions.h"
 
-#include <GL/gl.h>
-
 #include <string>
 
 namespace gl_preconditions {
@@ -36,6 +34,7 @@ const ClientArray client_arrays[] = {
 
 // With a buffer object bound, a null pointer is offset 0 into it.
 const ClientArray* first_array_without_storage() {
+    if (!client_arrays_used) return nullptr;
     for (const ClientArray& a : client_arrays) {
         if (!glIsEnabled(a.array)) continue;
         GLvoid* pointer = nullptr;
@@ -47,9 +46,6 @@ const ClientArray* first_array_without_storage() {
     return nullptr;
 }
 
-// OpenGL answers no query between glBegin and glEnd, and no array can be
-// enabled or given storage there: what the arrays were at glBegin holds.
-bool between_begin_and_end = false;
 const ClientArray* without_storage_at_begin = nullptr;
 
 }  // namespace
@@ -61,12 +57,13 @@ void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* f
         function, what);
 }
 
-void beginning_primitive() {
-    without_storage_at_begin = first_array_without_storage();
-    between_begin_and_end = true;
+void note_enabled(GLenum capability) {
+    for (const ClientArray& a : client_arrays) {
+        if (a.array == capability) client_arrays_used = true;
+    }
 }
 
-void ending_primitive() { between_begin_and_end = false; }
+void remember_arrays_at_begin() { without_storage_at_begin = first_array_without_storage(); }
 
 bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
     const ClientArray* unbacked =

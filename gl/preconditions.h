@@ -5,6 +5,8 @@
 #ifndef TARSEL_GL_PRECONDITIONS_H
 #define TARSEL_GL_PRECONDITIONS_H
 
+#include <GL/gl.h>
+
 #include "tsl_native.h"
 
 namespace gl_preconditions {
@@ -19,13 +21,27 @@ enum class Precondition {
 void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* function,
             const char* what);
 
-// glBegin and glEnd, as the wrappers call them, mark where OpenGL answers no
-// queries about the arrays.
-void beginning_primitive();
-void ending_primitive();
+// ---- Client arrays --------------------------------------------------------------
+// OpenGL reads every enabled client array through its pointer, and of them a
+// tarsel program can give storage only to the edge flags.
 
-// No enabled client array is read through a null pointer: no tarsel method
-// but edgeFlagPointer can give an array storage.
+// Set once a client array is enabled through the wrappers: until then none
+// can be, and nothing needs asking.
+inline bool client_arrays_used = false;
+
+// OpenGL answers no query between glBegin and glEnd, and no array can be
+// enabled or given storage there: what the arrays were at glBegin holds.
+inline bool between_begin_and_end = false;
+
+void note_enabled(GLenum capability);
+void remember_arrays_at_begin();
+
+inline void beginning_primitive() {
+    between_begin_and_end = true;
+    if (client_arrays_used) remember_arrays_at_begin();
+}
+
+// No enabled client array would be read through a null pointer.
 bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function);
 
 }  // namespace gl_preconditions

@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (g++, Release, in build-bench/), runs every row on one
-# display (C and our native methods timed and counted under callgrind, then
-# Perl's binding and PyOpenGL) and writes the table into bench/README.md and
-# the chart bench/chart.png.
+# Builds the benchmarks (g++, Release, in build-bench/) and runs every row on
+# one display: C and our native methods timed and counted under callgrind,
+# then Perl's binding and PyOpenGL.  The table and the chart land in
+# build-bench/results/ (results.md, chart.png) with the raw figures.
+#   scripts/bench.sh            leaves the checkout as it is
+#   scripts/bench.sh --update   also rewrites bench/README.md's table and bench/chart.png
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+update=false
+case "${1:-}" in
+  "") ;;
+  --update) update=true ;;
+  *)
+    echo "usage: scripts/bench.sh [--update]" >&2
+    exit 2
+    ;;
+esac
 
 packages+=(libbenchmark-dev valgrind python3-opengl libopengl-perl gnuplot-nox)
 install_packages
@@ -35,6 +47,13 @@ for bench in gl glut; do
     "$dir/bin/${bench}_bench" --count >"$results/$bench-count.txt" 2>&1
 done
 
-/usr/bin/python3 "$root/bench/report.py" "$results" "$root/bench/README.md" "$results/chart.dat"
-gnuplot -e "data='$results/chart.dat'; out='$root/bench/chart.png'" "$root/bench/chart.gp"
-echo "wrote bench/README.md and bench/chart.png"
+readme=()
+$update && readme=("$root/bench/README.md")
+/usr/bin/python3 "$root/bench/report.py" "$results" "${readme[@]}"
+gnuplot -e "data='$results/chart.dat'; out='$results/chart.png'" "$root/bench/chart.gp"
+if $update; then
+  cp "$results/chart.png" "$root/bench/chart.png"
+  echo "wrote bench/README.md and bench/chart.png"
+else
+  echo "wrote $results/results.md and $results/chart.png (--update copies them into bench/)"
+fi
