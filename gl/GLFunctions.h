@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "argconv.h"
+#include "tsl_native.h"
 
 namespace gl_functions {
 
