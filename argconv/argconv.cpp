@@ -1,5 +1,7 @@
 #include "argconv.h"
 
+#include "tsl_native.h"
+
 namespace {
 
 tsl_sym_t float_class = tsl::unresolved;

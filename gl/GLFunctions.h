@@ -14,6 +14,7 @@
 
 #include "argconv.h"
 #include "preconditions.h"
+#include "tsl_native.h"
 
 namespace gl_functions {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "argconv.h"
+#include "tsl_native.h"
 
 namespace {
 

@@ -4,12 +4,17 @@
 #ifndef TSL_NATIVE_H
 #define TSL_NATIVE_H
 
+#if !defined(__cplusplus) || __cplusplus < 201703L
+#error "tsl_native.h needs C++17 or later (argconv.h alone serves C and older C++)"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "tarsel.h"
-#include "tsl_packed_array.h"
+// By <...>: a build against the VM's own runtime finds its headers first.
+#include <tarsel.h>
+#include <tsl_packed_array.h>
 
 #define TSL_EXPORT extern "C" __attribute__((visibility("default")))
 

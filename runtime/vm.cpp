@@ -277,7 +277,8 @@ void Vm::open(const std::string& name) {
 }
 
 void Vm::open_library(const std::string& file) {
-    const std::string path = module_dir() + "/" + file;
+    const std::string dir = options_.module_dir.empty() ? module_dir() : options_.module_dir;
+    const std::string path = dir + "/" + file;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) throw std::runtime_error(std::string("cannot load ") + dlerror());
     modules_.push_back(handle);

@@ -85,6 +85,8 @@ struct VmOptions {
     // Unset: the environment variable TARSEL_RAISE decides ("return" or
     // "unwind"), and a raise returns when that is unset or empty too.
     std::optional<Raise> raise;
+    // Where open() finds the module libraries; empty: beside this runtime.
+    std::string module_dir;
 };
 
 class Vm {

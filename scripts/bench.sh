@@ -23,7 +23,7 @@ install_packages
 dir="$root/build-bench"
 results="$dir/results"
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-  -DTARSEL_WERROR=ON -DTARSEL_TESTS=OFF -DTARSEL_BENCH=ON >/dev/null
+  -DTARSEL_WERROR=ON -DTARSEL_BUILD_BENCH=ON >/dev/null
 cmake --build "$dir" --target gl_bench glut_bench
 ensure_display
 rm -rf "$results"

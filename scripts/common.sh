@@ -24,6 +24,10 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Everything a developer's build makes besides the libraries; a bare
+# configuration builds only the libraries and the smoke program.
+everything=(-DTARSEL_BUILD_TESTS=ON -DTARSEL_BUILD_DEMO=ON -DTARSEL_BUILD_DOCS=ON)
+
 # build DIR [cmake options...]
 build() {
   local dir=$1

@@ -5,7 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages
-build build -DCMAKE_CXX_COMPILER=g++
+build build "${everything[@]}" -DCMAKE_CXX_COMPILER=g++
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ]; then
   set -- --frames 60 --png "$root/build/demo.png"
 fi

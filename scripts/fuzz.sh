@@ -8,8 +8,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${1:-60}
 install_packages
-build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTARSEL_SANITIZE=ON -DTARSEL_FUZZ=ON \
-  -DTARSEL_TESTS=OFF -DTARSEL_WERROR=ON
+build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTARSEL_SANITIZE=ON -DTARSEL_BUILD_FUZZ=ON \
+  -DTARSEL_BUILD_DEMO=ON -DTARSEL_BUILD_DOCS=ON -DTARSEL_WERROR=ON
 ensure_display
 
 work=$root/build-fuzz

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 packages+=(valgrind)
 install_packages
-build build-memcheck -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug
+build build-memcheck "${everything[@]}" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=Debug
 ensure_display
 
 bin=$root/build-memcheck/bin

@@ -7,8 +7,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages
-build build -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++
-build build-san -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+build build "${everything[@]}" -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++
+build build-san "${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 ensure_display
 jobs=$(nproc)
 for dir in build build-san; do

@@ -1,0 +1,51 @@
+# What an install puts where, by component:
+#   runtime      the four libraries (the modules are loaded by file name, so
+#                they carry no version; libtarsel_argconv has a SONAME) and
+#                the licence;
+#   development  the headers, libtarsel_argconv's link name, the CMake package
+#                TarselGL and the pkg-config file tarsel-argconv.pc;
+#   smoke        the smoke program and the stand-in runtime it runs on
+#                (smoke/CMakeLists.txt).
+include(CMakePackageConfigHelpers)
+
+set(TARSEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/TarselGL)
+set(TARSEL_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(TARGETS tarsel_argconv EXPORT TarselGLTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+install(TARGETS ${TARSEL_MODULES} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+
+set(headers include/tsl_native.h argconv/argconv.h ${PROJECT_BINARY_DIR}/include/tarsel_gl_version.h)
+if(TARSEL_BUILD_STANDIN_RUNTIME)
+  # The runtime interface as the modules use it; a VM brings its own.
+  list(APPEND headers include/tarsel.h include/tsl_base.h include/tsl_packed_array.h)
+endif()
+install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarsel COMPONENT development)
+
+set(vm_include_dir "")
+if(NOT TARSEL_BUILD_STANDIN_RUNTIME)
+  set(vm_include_dir ${TARSEL_VM_INCLUDE_DIR})
+endif()
+install(EXPORT TarselGLTargets NAMESPACE TarselGL:: DESTINATION ${TARSEL_CMAKE_DIR}
+        COMPONENT development)
+configure_package_config_file(cmake/TarselGLConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/TarselGLConfig.cmake
+                              INSTALL_DESTINATION ${TARSEL_CMAKE_DIR})
+# The converters' ABI changes only with the major version, as their SONAME does.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TarselGLConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TarselGLConfig.cmake
+              ${PROJECT_BINARY_DIR}/TarselGLConfigVersion.cmake
+        DESTINATION ${TARSEL_CMAKE_DIR} COMPONENT development)
+
+# The .pc file finds the prefix from its own place, so the tree can move.
+file(RELATIVE_PATH pc_prefix ${CMAKE_INSTALL_PREFIX}/${TARSEL_PKGCONFIG_DIR} ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" pc_prefix "\${pcfiledir}/${pc_prefix}")
+set(pc_vm_cflags "")
+if(NOT TARSEL_BUILD_STANDIN_RUNTIME)
+  set(pc_vm_cflags " -I${vm_include_dir}")
+endif()
+configure_file(cmake/tarsel-argconv.pc.in ${PROJECT_BINARY_DIR}/tarsel-argconv.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tarsel-argconv.pc DESTINATION ${TARSEL_PKGCONFIG_DIR}
+        COMPONENT development)
