@@ -54,13 +54,14 @@ const Event events[] = {
      {}},
     {"keyboard_3",
      "a key that gives a character is pressed",
-     {"key: the character code, 0 to 255, never negative (Escape 27, Enter 13, Tab 9, Backspace "
-      "8, Ctrl with a letter 1 to 26)",
+     {"key: the character code, 0 to 255, never negative (Enter 13, Tab 9, Backspace 8, Escape "
+      "27, Delete 127, Ctrl with a letter 1 to 26)",
       "x", "y: as for `mouse_4`"}},
     {"mouse_4",
      "a mouse button is pressed or released",
-     {"button: a plain Integer, 0 left, 1 middle, 2 right; compare it with numbers, not with the "
-      "`GLUT.LEFT_BUTTON()` handle",
+     {"button: a plain Integer, 0 left, 1 middle, 2 right, 3 and 4 the wheel turned up and down "
+      "(a press, then a release); compare it with numbers, not with the `GLUT.LEFT_BUTTON()` "
+      "handle",
       press, "x", xy}},
     {"motion_2", "the pointer moves with a button held", {"x", xy}},
     {"passiveMotion_2", "the pointer moves over the window with no button held", {"x", xy}},
@@ -75,8 +76,8 @@ const Event events[] = {
      "a key without a character is pressed",
      {"key: `GLUT.KEY_F1()` to `GLUT.KEY_F12()` (1 to 12), `KEY_LEFT`, `KEY_UP`, `KEY_RIGHT`, "
       "`KEY_DOWN` (100 to 103), `KEY_PAGE_UP`, `KEY_PAGE_DOWN`, `KEY_HOME`, `KEY_END`, "
-      "`KEY_INSERT` (104 to 108); freeglut adds 109 to 119 (Num Lock, Begin, Delete, Shift, Ctrl, "
-      "Alt and Super, left and right), which have no `GLUT` constant",
+      "`KEY_INSERT` (104 to 108); freeglut adds, without a `GLUT` constant, Num Lock 109, Shift "
+      "112 and 113, Ctrl 114 and 115, Alt 116 and 117, Super 118 and 119 (left, then right)",
       "x", "y: as for `mouse_4`"}},
     {"spaceballMotion_3",
      "a spaceball is moved",

@@ -153,83 +153,67 @@ constexpr GlutCall glut_calls[] = {
 // ---- Array lengths, by the OpenGL 1.x definition of each function ---------------
 
 // A family is a method name without its trailing "fv", "iv", "uiv" or "v":
-// `lightfv` and `lightiv` share the family `light`.  A family ending in a digit
+// `lightfv` and `lightiv` are the family `light`.  A family ending in a digit
 // (`color3`, `vertex2`, `texCoord4`) takes that many elements and has no row.
 struct Lengths {
-    const char* family;
     const char* rule;
+    const char* families[4];
 };
 
 constexpr Lengths array_lengths[] = {
-    {"areTexturesResident",
-     "n, argument 0, for argument 1; n flags, (n + 3) / 4 elements, for argument 2"},
-    {"colorTableParameter", "4 (`COLOR_TABLE_SCALE`, `COLOR_TABLE_BIAS`)"},
-    {"convolutionParameter",
-     "4 for `CONVOLUTION_BORDER_COLOR`, `CONVOLUTION_FILTER_SCALE`, `CONVOLUTION_FILTER_BIAS`; 1 "
-     "for `CONVOLUTION_BORDER_MODE`"},
-    {"deleteTextures", "n, argument 0"},
-    {"edgeFlag", "1 flag: the lowest byte of element 0"},
-    {"edgeFlagPointer",
-     "a flag for every vertex that is drawn, stride (argument 0) bytes apart, or 1 when it is 0; "
-     "four flags to an element"},
-    {"feedbackBuffer", "size, argument 0"},
-    {"fog", "4 for `FOG_COLOR`; 1 for the others"},
-    {"genTextures", "n, argument 0"},
-    {"getBoolean",
-     "as many flags as the queried state has values (4 for `COLOR_WRITEMASK`, 1 for most), four "
-     "to an element"},
-    {"getColorTableParameter", "4 for `COLOR_TABLE_SCALE`, `COLOR_TABLE_BIAS`; 1 for the others"},
-    {"getConvolutionParameter",
-     "4 for `CONVOLUTION_BORDER_COLOR`, `CONVOLUTION_FILTER_SCALE`, `CONVOLUTION_FILTER_BIAS`; 1 "
-     "for the others"},
-    {"getFloat",
-     "as many as the queried state has values: 16 for a matrix (`MODELVIEW_MATRIX`, ...), 4 for "
+    {"1", {"index", "getHistogramParameter", "getMinmaxParameter", "getTexLevelParameter"}},
+    {"1 flag: the lowest byte of element 0", {"edgeFlag"}},
+    {"16, column by column", {"loadMatrixf", "multMatrixf"}},
+    {"2 each, one corner an array", {"rect"}},
+    {"n, argument 0", {"deleteTextures", "genTextures"}},
+    {"n, argument 0, for each array", {"prioritizeTextures"}},
+    {"n, argument 0, for argument 1; n flags, (n + 3) / 4 elements, for argument 2",
+     {"areTexturesResident"}},
+    {"size, argument 0", {"feedbackBuffer", "selectBuffer"}},
+    {"mapsize, argument 1", {"pixelMap"}},
+    {"the map's size, its `PIXEL_MAP_..._SIZE` state (1 until set)", {"getPixelMap"}},
+    {"a flag for every vertex that is drawn, stride (argument 0) bytes apart, or 1 when it is 0; "
+     "four flags to an element",
+     {"edgeFlagPointer"}},
+    {"as many as the queried state has values: 16 for a matrix (`MODELVIEW_MATRIX`, ...), 4 for "
      "`VIEWPORT`, `COLOR_CLEAR_VALUE`, `CURRENT_COLOR`, `SCISSOR_BOX`, 3 for `CURRENT_NORMAL`, 2 "
-     "for `DEPTH_RANGE`, `MAX_VIEWPORT_DIMS`, `POLYGON_MODE`, `LINE_WIDTH_RANGE`, 1 for most"},
-    {"getHistogramParameter", "1"},
-    {"getInteger",
-     "as many as the queried state has values: 16 for a matrix (`MODELVIEW_MATRIX`, ...), 4 for "
-     "`VIEWPORT`, `COLOR_CLEAR_VALUE`, `CURRENT_COLOR`, `SCISSOR_BOX`, 3 for `CURRENT_NORMAL`, 2 "
-     "for `DEPTH_RANGE`, `MAX_VIEWPORT_DIMS`, `POLYGON_MODE`, `LINE_WIDTH_RANGE`, 1 for most"},
-    {"getLight",
-     "4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `POSITION`; 3 for `SPOT_DIRECTION`; 1 for the "
-     "others"},
-    {"getMap",
-     "by query: `COEFF` order × components of the target (uorder × vorder × components for a "
-     "2D map); `ORDER` 1, or 2 for a 2D map; `DOMAIN` 2, or 4 for a 2D map"},
-    {"getMaterial",
-     "4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `EMISSION`; 3 for `COLOR_INDEXES`; 1 for "
-     "`SHININESS`"},
-    {"getMinmaxParameter", "1"},
-    {"getPixelMap", "the map's size, its `PIXEL_MAP_..._SIZE` state (1 until set)"},
-    {"getTexEnv", "4 for `TEXTURE_ENV_COLOR`; 1 for the others"},
-    {"getTexGen", "4 for `OBJECT_PLANE`, `EYE_PLANE`; 1 for `TEXTURE_GEN_MODE`"},
-    {"getTexLevelParameter", "1"},
-    {"getTexParameter", "4 for `TEXTURE_BORDER_COLOR`; 1 for the others"},
-    {"index", "1"},
-    {"light",
-     "4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `POSITION`; 3 for `SPOT_DIRECTION`; 1 for the "
-     "others"},
-    {"lightModel", "4 for `LIGHT_MODEL_AMBIENT`; 1 for the others"},
-    {"loadMatrixf", "16, column by column"},
-    {"map1f",
-     "(order - 1) × stride + the components of the target (argument 0): order is argument 4, "
+     "for `DEPTH_RANGE`, `MAX_VIEWPORT_DIMS`, `POLYGON_MODE`, `LINE_WIDTH_RANGE`, 1 for most",
+     {"getFloat", "getInteger"}},
+    {"as many flags as the queried state has values (4 for `COLOR_WRITEMASK`, 1 for most), four "
+     "to an element",
+     {"getBoolean"}},
+    {"4 for `FOG_COLOR`; 1 for the others", {"fog"}},
+    {"4 for `LIGHT_MODEL_AMBIENT`; 1 for the others", {"lightModel"}},
+    {"4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `POSITION`; 3 for `SPOT_DIRECTION`; 1 for the "
+     "others",
+     {"light", "getLight"}},
+    {"4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `EMISSION`, `AMBIENT_AND_DIFFUSE`; 3 for "
+     "`COLOR_INDEXES`; 1 for `SHININESS`",
+     {"material"}},
+    {"4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `EMISSION`; 3 for `COLOR_INDEXES`; 1 for "
+     "`SHININESS`",
+     {"getMaterial"}},
+    {"4 for `TEXTURE_ENV_COLOR`; 1 for the others", {"texEnv", "getTexEnv"}},
+    {"4 for `OBJECT_PLANE`, `EYE_PLANE`; 1 for `TEXTURE_GEN_MODE`", {"texGen", "getTexGen"}},
+    {"4 for `TEXTURE_BORDER_COLOR`; 1 for the others", {"texParameter", "getTexParameter"}},
+    {"4 (`COLOR_TABLE_SCALE`, `COLOR_TABLE_BIAS`)", {"colorTableParameter"}},
+    {"4 for `COLOR_TABLE_SCALE`, `COLOR_TABLE_BIAS`; 1 for the others", {"getColorTableParameter"}},
+    {"4 for `CONVOLUTION_BORDER_COLOR`, `CONVOLUTION_FILTER_SCALE`, `CONVOLUTION_FILTER_BIAS`; 1 "
+     "for `CONVOLUTION_BORDER_MODE`",
+     {"convolutionParameter"}},
+    {"4 for `CONVOLUTION_BORDER_COLOR`, `CONVOLUTION_FILTER_SCALE`, `CONVOLUTION_FILTER_BIAS`; 1 "
+     "for the others",
+     {"getConvolutionParameter"}},
+    {"by query: `COEFF` order × components of the target (uorder × vorder × components for a "
+     "2D map); `ORDER` 1, or 2 for a 2D map; `DOMAIN` 2, or 4 for a 2D map",
+     {"getMap"}},
+    {"(order - 1) × stride + the components of the target (argument 0): order is argument 4, "
      "stride argument 3; 3 components for `MAP1_VERTEX_3`, 4 for `MAP1_VERTEX_4` and "
-     "`MAP1_COLOR_4`, 1 for `MAP1_INDEX`, ..."},
-    {"map2f",
-     "(uorder - 1) × ustride + (vorder - 1) × vstride + the components of the target, as for "
-     "`map1f`: ustride, uorder, vstride, vorder are arguments 3, 4, 7, 8"},
-    {"material",
-     "4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `EMISSION`, `AMBIENT_AND_DIFFUSE`; 3 for "
-     "`COLOR_INDEXES`; 1 for `SHININESS`"},
-    {"multMatrixf", "16, column by column"},
-    {"pixelMap", "mapsize, argument 1"},
-    {"prioritizeTextures", "n, argument 0, for each array"},
-    {"rect", "2 each, one corner an array"},
-    {"selectBuffer", "size, argument 0"},
-    {"texEnv", "4 for `TEXTURE_ENV_COLOR`; 1 for the others"},
-    {"texGen", "4 for `OBJECT_PLANE`, `EYE_PLANE`; 1 for `TEXTURE_GEN_MODE`"},
-    {"texParameter", "4 for `TEXTURE_BORDER_COLOR`; 1 for the others"},
+     "`MAP1_COLOR_4`, 1 for `MAP1_INDEX`, ...",
+     {"map1f"}},
+    {"(uorder - 1) × ustride + (vorder - 1) × vstride + the components of the target, as for "
+     "`map1f`: ustride, uorder, vstride, vorder are arguments 3, 4, 7, 8",
+     {"map2f"}},
 };
 
 // OpenGL keeps these arrays' addresses after the call.
@@ -265,9 +249,11 @@ std::string lengths_of(const std::string& method, std::set<std::string>& used) {
     const char last = f.back();
     if (last >= '1' && last <= '4') return std::string(1, last);
     for (const Lengths& row : array_lengths) {
-        if (f == row.family) {
-            used.insert(row.family);
-            return row.rule;
+        for (const char* listed : row.families) {
+            if (listed && f == listed) {
+                used.insert(f);
+                return row.rule;
+            }
         }
     }
     fail("no array length for the wrapper " + method + " (family " + f + ")");
@@ -455,8 +441,10 @@ std::vector<Method> methods() {
         rows.push_back(m);
     }
     for (const Lengths& row : array_lengths) {
-        if (!used_lengths.count(row.family))
-            fail(std::string("the array length of ") + row.family + " serves no wrapper");
+        for (const char* listed : row.families) {
+            if (listed && !used_lengths.count(listed))
+                fail(std::string("the array length of ") + listed + " serves no wrapper");
+        }
     }
     for (const Kept& k : kept_addresses) {
         const bool found = std::any_of(rows.begin(), rows.end(), [&](const Method& m) {

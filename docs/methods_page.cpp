@@ -48,20 +48,26 @@ in the lowest byte. *Prints* gives the lines a method writes to standard output
 
 bool is_constants(const Name& n) { return n.class_side && n.cls == n.package; }
 
-void print_table(const std::map<Name, const Method*, ByMethodName>& rows, bool constants) {
+// Constants have a table of three columns; a class without arrays has no
+// column for their lengths.
+void print_table(const std::map<Name, const Method*, ByMethodName>& rows) {
+    const bool constants = is_constants(rows.begin()->first);
+    bool arrays = false;
+    for (const auto& row : rows) arrays |= !row.second->lengths.empty();
     if (constants) {
         std::printf("| Method | Export | Returns |\n|---|---|---|\n");
     } else {
         std::printf(
-            "| Method | Export | Arguments | Array lengths | Calls | Returns | Reported as | "
-            "Prints "
-            "| Notes |\n|---|---|---|---|---|---|---|---|---|\n");
+            "| Method | Export | Arguments |%s Calls | Returns | Reported as | Prints | Notes |\n",
+            arrays ? " Array lengths |" : "");
+        std::printf("|---|---|---|%s---|---|---|---|---|\n", arrays ? "---|" : "");
     }
     for (const auto& [n, m] : rows) {
         std::printf("| `%s` %d | `%s` |", n.method.c_str(), n.arity, m->export_name.c_str());
         if (!constants) {
-            std::printf(" %s | %s | %s |", cell(m->arguments).c_str(), cell(m->lengths).c_str(),
-                        cell(m->calls).c_str());
+            std::printf(" %s |", cell(m->arguments).c_str());
+            if (arrays) std::printf(" %s |", cell(m->lengths).c_str());
+            std::printf(" %s |", cell(m->calls).c_str());
         }
         std::printf(" %s |", cell(m->result).c_str());
         if (!constants) {
@@ -91,7 +97,7 @@ void methods_page() {
         for (const auto& [cls, rows] : classes) {
             std::printf("\n### %s: %zu method%s\n\n", cls.c_str(), rows.size(),
                         rows.size() == 1 ? "" : "s");
-            print_table(rows, is_constants(rows.begin()->first));
+            print_table(rows);
         }
     }
 }
