@@ -110,6 +110,14 @@ const char* others = R"(
 
 }  // namespace
 
+std::vector<std::string> departure_kinds() {
+    std::vector<std::string> kinds;
+    for (const Departure& d : departures) {
+        if (*d.kind) kinds.push_back(kind_name(d.kind));
+    }
+    return kinds;
+}
+
 void behaviour_page() {
     std::set<std::string> known, in_package[2];
     for (const Method& m : methods()) {

@@ -3,7 +3,8 @@
 //   methods_reference glut        docs/glut.md, how a GLUT program is built
 //   methods_reference behaviour   docs/behaviour.md, where the binding departs
 //                                 from plain OpenGL, GLU and freeglut
-//   methods_reference reported    the names hand-written methods report, one a line
+//   methods_reference strings     the names and error kinds the pages give that the
+//                                 modules' sources must hold, one a line
 #include <cstdio>
 #include <cstring>
 
@@ -17,11 +18,13 @@ int main(int argc, char** argv) {
         reference::glut_page();
     } else if (std::strcmp(page, "behaviour") == 0) {
         reference::behaviour_page();
-    } else if (std::strcmp(page, "reported") == 0) {
+    } else if (std::strcmp(page, "strings") == 0) {
         for (const std::string& name : reference::hand_written_reported_names())
             std::printf("%s\n", name.c_str());
+        for (const std::string& kind : reference::departure_kinds())
+            std::printf("%s\n", kind.c_str());
     } else {
-        std::fprintf(stderr, "usage: %s methods|glut|behaviour|reported\n", argv[0]);
+        std::fprintf(stderr, "usage: %s methods|glut|behaviour|strings\n", argv[0]);
         return 2;
     }
     return 0;

@@ -37,6 +37,9 @@ std::vector<Method> methods();
 // the modules' sources.
 std::vector<std::string> hand_written_reported_names();
 
+// The error kinds of docs/departures.def, for the same test.
+std::vector<std::string> departure_kinds();
+
 // A table cell: '|' escaped.
 std::string cell(const std::string& text);
 
