@@ -1,0 +1,158 @@
+// docs/behaviour.md: every place the binding departs from plain OpenGL, GLU
+// and freeglut.  The guard rows expand the modules' own precondition lists, the
+// very rows their raises take the error kinds from; the other rows are
+// docs/departures.def.  Every method a row names must exist.
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "reference.h"
+
+namespace reference {
+namespace {
+
+struct Guard {
+    const char* package;
+    const char* check;
+    const char* kind;
+    const char* methods;
+    const char* when;
+    const char* why;
+};
+
+#define GLUT_PRECONDITION(check, kind, methods, when, why) \
+    {"GLUT", #check, kind, methods, when, why},
+#define GLU_PRECONDITION(check, kind, methods, when, why) {"GLU", #check, kind, methods, when, why},
+const Guard guards[] = {
+#include "glu/preconditions.def"
+#include "glut/preconditions.def"
+};
+#undef GLU_PRECONDITION
+#undef GLUT_PRECONDITION
+
+struct Departure {
+    const char* methods;
+    const char* when;
+    const char* kind;
+    const char* does;
+    const char* why;
+};
+
+#define DEPARTURE(methods, when, kind, does, why) {methods, when, kind, does, why},
+const Departure departures[] = {
+#include "departures.def"
+};
+#undef DEPARTURE
+
+// The names in backticks of a row's methods.
+std::vector<std::string> named_methods(const std::string& text) {
+    std::vector<std::string> names;
+    for (std::size_t open = text.find('`'); open != std::string::npos;
+         open = text.find('`', open + 1)) {
+        const std::size_t close = text.find('`', open + 1);
+        if (close == std::string::npos) fail("an unclosed ` in " + text);
+        names.push_back(text.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return names;
+}
+
+void check_methods(const std::string& text, const std::set<std::string>& known,
+                   const std::string& where) {
+    for (const std::string& name : named_methods(text)) {
+        if (!known.count(name)) fail(where + " names `" + name + "`, which is no method");
+    }
+}
+
+// The first word of a kind: "TypeMismatch, when rejected" is "TypeMismatch".
+std::string kind_name(const std::string& kind) { return kind.substr(0, kind.find(',')); }
+
+std::string quoted_kind(const std::string& kind) {
+    if (kind.empty()) return "";
+    const std::string name = kind_name(kind);
+    return "\"" + name + "\"" + kind.substr(name.size());
+}
+
+const char* intro = R"(# Where the binding departs from plain OpenGL, GLU and freeglut
+
+Made by `docs/methods_reference`: the first table from the lists of preconditions
+that the GLUT and GLU modules test before calling freeglut or GLU, the second
+from `docs/departures.def`. [methods.md](methods.md) lists every method, and
+[glut.md](glut.md) tells how a GLUT program runs.
+
+Everywhere, a wrong argument prints a CheckArg line and raises "TypeMismatch"
+(see methods.md). Whether a raise returns to the method is the VM's matter;
+when it does, the method goes on with the numbers it read, but never uses a
+rejected array, pixel buffer, string, font or quadric as an address.
+
+Error kinds of the binding's own: %s.
+
+## States the binding refuses
+
+freeglut and GLU end, crash or hang the process in these states; the binding
+tests the state first, raises the row's error and skips the call. Its first
+text names the GLUT or GLU function that was not called, its second says what
+is wrong ("no current window"). The method then answers as methods.md says: its
+receiver, nil, or its fresh value with payload 0 (a handle numbered 0, the
+Integer 0, the Float 0.0).
+
+| Raises | Methods | When | Why |
+|---|---|---|---|
+)";
+
+const char* others = R"(
+## Other departures
+
+| Methods | When | Raises | What the binding does | Why |
+|---|---|---|---|---|
+)";
+
+}  // namespace
+
+std::vector<std::string> departure_kinds() {
+    std::vector<std::string> kinds;
+    for (const Departure& d : departures) {
+        if (*d.kind) kinds.push_back(kind_name(d.kind));
+    }
+    return kinds;
+}
+
+void behaviour_page() {
+    std::set<std::string> known, in_package[2];
+    for (const Method& m : methods()) {
+        const Name n = parse(m.export_name);
+        known.insert(n.method);
+        if (n.package == "GLUT") in_package[0].insert(n.method);
+        if (n.package == "GLU") in_package[1].insert(n.method);
+    }
+    std::string own_kinds;
+    std::set<std::string> seen = {"TypeMismatch", "NoSuchMethod"};
+    const auto add_kind = [&](const std::string& kind) {
+        if (kind.empty() || !seen.insert(kind).second) return;
+        own_kinds += (own_kinds.empty() ? "\"" : ", \"") + kind + "\"";
+    };
+    for (const Guard& g : guards) {
+        const bool glut = std::string(g.package) == "GLUT";
+        check_methods(g.methods, in_package[glut ? 0 : 1],
+                      std::string("the precondition ") + g.check);
+        add_kind(g.kind);
+    }
+    for (const Departure& d : departures) {
+        check_methods(d.methods, known, std::string("the departure \"") + d.when + "\"");
+        add_kind(kind_name(d.kind));
+    }
+
+    std::printf(intro, own_kinds.c_str());
+    for (const Guard& g : guards) {
+        std::printf("| \"%s\" | %s | %s | %s |\n", g.kind, cell(g.methods).c_str(),
+                    cell(g.when).c_str(), cell(g.why).c_str());
+    }
+    std::fputs(others, stdout);
+    for (const Departure& d : departures) {
+        std::printf("| %s | %s | %s | %s | %s |\n", cell(d.methods).c_str(), cell(d.when).c_str(),
+                    cell(quoted_kind(d.kind)).c_str(), cell(d.does).c_str(), cell(d.why).c_str());
+    }
+}
+
+}  // namespace reference
