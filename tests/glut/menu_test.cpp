@@ -121,7 +121,7 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
          integer,
          strbuf},
         {"_changeToSubMenu",
-         {vm.integer(1), label, vm.integer(tsl::int_payload(menu))},
+         {vm.integer(1), label, vm.integer(9999)},  // read as a menu, no such menu
          "GLUT_Metaglut__changeToSubMenu_3",
          2,
          integer,
