@@ -410,6 +410,44 @@ TEST_F(GlutScenario, BadArgumentsReportTheirNamesAndIndices) {
     }
 }
 
+// A host may have GLUT's loop return; freeglut has then de-initialised
+// itself, and the next package initialiser starts it again.
+TEST_F(GlutScenario, AfterTheLoopReturnsTheInitialiserStartsGlutAgain) {
+    load();
+    bind();
+    create_window(0, 0, 100, 100);
+    when([&] { return !of("display_0").empty(); }, [] {});
+    run_steps();
+    ASSERT_EQ(glutGet(GLUT_INIT_STATE), 0);
+    Vm::capture(
+        [&] { vm.call_export("GLUT_MetaLibrary_init_0", vm.class_record("GLUT/Library"), {}); });
+    EXPECT_EQ(glutGet(GLUT_INIT_STATE), 1);
+    events.clear();
+    const tsl_object_t again = create_window(0, 0, 100, 100);
+    EXPECT_EQ(tsl::int_payload(again), glutGetWindow());
+    when([&] { return !of("display_0").empty(); }, [] {});
+    run_steps();
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// GLUT's own end of a program: the last top-level window destroyed from a
+// callback ends the process with status 0.
+TEST_F(GlutScenario, DestroyingTheLastWindowEndsTheProcessWithStatusZero) {
+    EXPECT_EXIT(
+        {
+            load();
+            bind();
+            const tsl_object_t only = create_window(0, 0, 100, 100);
+            on_event = [&](const Event& e) {
+                if (e.key == "time_1") Vm::capture([&] { glut("_destroyWindow", {only}); });
+            };
+            glut("_timerFunc", {vm.integer(0), vm.integer(1)});
+            glut("_mainLoop");
+            std::exit(3);  // the loop returned instead
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // ---- Event dispatch ----------------------------------------------------------------
 
 TEST_F(GlutScenario, DisplayAndReshapeReachTheReceiver) {

@@ -168,5 +168,35 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
     EXPECT_EQ(glut("_destroyMenu", {menu}).form, Form::receiver);
 }
 
+// freeglut makes the picked menu current again once its callback returns, so
+// a menu destroyed from its own callback goes only then: no freed menu is
+// left current.
+TEST_F(Menus, AMenuDestroyedFromItsOwnCallbackGoesOnceTheCallbackReturns) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const tsl_object_t menu = glut("_createMenu").value;
+    const int number = tsl::int_payload(menu);
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    int current_in_callback = 0;
+    on_event = [&](const Event& e) {
+        if (e.key != "menu_1") return;
+        EXPECT_EQ(glut("_destroyMenu", {menu}).form, Form::receiver);
+        current_in_callback = glutGetMenu();
+    };
+    pick(20);
+    when([&] { return glutGetMenu() != number; },
+         [&] {
+             glut("setMenu", {menu});
+             EXPECT_EQ(glutGetMenu(), 0);  // destroyed
+         });
+    run_steps();
+    ASSERT_EQ(of("menu_1").size(), 1u);
+    EXPECT_EQ(current_in_callback, number);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
 }  // namespace
 }  // namespace tarsel::test

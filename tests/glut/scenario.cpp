@@ -89,6 +89,10 @@ DisplayTurn::~DisplayTurn() {
 void GlutScenario::SetUp() {
     x = turn.display();
     ASSERT_NE(x, nullptr) << "no X display";
+    // A scenario ended while it held a button leaves the button held on the
+    // server, and then no press of it reaches a window.
+    for (unsigned number = 1; number <= 3; ++number) XTestFakeButtonEvent(x, number, False, 0);
+    XSync(x, False);
 }
 
 void GlutScenario::TearDown() {
