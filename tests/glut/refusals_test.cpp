@@ -71,9 +71,15 @@ public:
     }
 
     tsl_object_t subwindow(const tsl_object_t& parent) {
-        return glut("createWindow",
-                    {parent, vm.integer(0), vm.integer(0), vm.integer(20), vm.integer(20)})
-            .value;
+        const Call made = subwindow_call(parent, "");
+        return glut(made.method, made.args).value;
+    }
+
+    // createWindow with five arguments, parent first.
+    Call subwindow_call(const tsl_object_t& parent, std::string what) {
+        return {"createWindow",
+                {parent, vm.integer(0), vm.integer(0), vm.integer(20), vm.integer(20)},
+                std::move(what)};
     }
 
     void destroy(const tsl_object_t& window) {
@@ -88,6 +94,8 @@ public:
 
     tsl_object_t window{}, menu{};
 };
+
+std::string gone(int window) { return numbered("window %d does not exist", window); }
 
 const std::string in_use = "a menu is in use";
 const std::string running = "the main loop is already running";
@@ -174,13 +182,12 @@ const Refusal refusals[] = {
      [](Refusals& t) {
          const tsl_object_t other = t.create_window(400, 0, 64, 64);
          t.destroy(other);
-         return Call{
-             "_destroyWindow", {other}, numbered("window %d does not exist", t.number(other))};
+         return Call{"_destroyWindow", {other}, gone(t.number(other))};
      }},
     {"DestroyWindowTwiceInOneCallback", From::timer, "NoSuchWindow", "glutDestroyWindow", Form::nil,
      [](Refusals& t) {
          const tsl_object_t other = t.create_window(400, 0, 64, 64);
-         Call c{"_destroyWindow", {other}, numbered("window %d does not exist", t.number(other))};
+         Call c{"_destroyWindow", {other}, gone(t.number(other))};
          c.first = [&t, other] { t.destroy(other); };
          return c;
      }},
@@ -189,16 +196,13 @@ const Refusal refusals[] = {
          const tsl_object_t parent = t.create_window(400, 0, 64, 64);
          const tsl_object_t child = t.subwindow(parent);
          t.destroy(parent);
-         return Call{
-             "_destroyWindow", {child}, numbered("window %d does not exist", t.number(child))};
+         return Call{"_destroyWindow", {child}, gone(t.number(child))};
      }},
     // freeglut numbers a menu's own window among the windows.
     {"DestroyAMenusOwnWindow", From::program, "NoSuchWindow", "glutDestroyWindow", Form::nil,
      [](Refusals& t) {
          const int menu_window = t.number(t.window) + 1;
-         return Call{"_destroyWindow",
-                     {t.handle("HWindow", menu_window)},
-                     numbered("window %d does not exist", menu_window)};
+         return Call{"_destroyWindow", {t.handle("HWindow", menu_window)}, gone(menu_window)};
      }},
 
     // Submenu cycles: freeglut recurses without end when the menu opens.
@@ -234,34 +238,23 @@ const Refusal refusals[] = {
     // top-level window keeps its display callback.
     {"SubwindowOfNoWindow", From::program, "NoSuchWindow", "glutCreateSubWindow", Form::fresh,
      [](Refusals& t) {
-         return Call{"createWindow",
-                     {t.handle("HWindow", 9999), t.vm.integer(0), t.vm.integer(0), t.vm.integer(20),
-                      t.vm.integer(20)},
-                     "window 9999 does not exist"};
+         return t.subwindow_call(t.handle("HWindow", 9999), "window 9999 does not exist");
      }},
     {"SubwindowOfWindowZero", From::program, "NoSuchWindow", "glutCreateSubWindow", Form::fresh,
      [](Refusals& t) {
-         return Call{"createWindow",
-                     {t.handle("HWindow", 0), t.vm.integer(0), t.vm.integer(0), t.vm.integer(20),
-                      t.vm.integer(20)},
-                     "window 0 does not exist"};
+         return t.subwindow_call(t.handle("HWindow", 0), "window 0 does not exist");
      }},
     {"SubwindowOfADestroyedWindow", From::timer, "NoSuchWindow", "glutCreateSubWindow", Form::fresh,
      [](Refusals& t) {
          const tsl_object_t other = t.create_window(400, 0, 64, 64);
-         Call c{"createWindow",
-                {other, t.vm.integer(0), t.vm.integer(0), t.vm.integer(20), t.vm.integer(20)},
-                numbered("window %d does not exist", t.number(other))};
+         Call c = t.subwindow_call(other, gone(t.number(other)));
          c.first = [&t, other] { t.destroy(other); };
          return c;
      }},
     // The argument check's own error is the only one: a rejected parent names no window.
     {"SubwindowOfARejectedParent", From::program, "TypeMismatch", "GLUT/HWindow", Form::fresh,
      [](Refusals& t) {
-         return Call{"createWindow",
-                     {t.vm.integer(t.number(t.window)), t.vm.integer(0), t.vm.integer(0),
-                      t.vm.integer(20), t.vm.integer(20)},
-                     "tarsel/lang/Integer"};
+         return t.subwindow_call(t.vm.integer(t.number(t.window)), "tarsel/lang/Integer");
      }},
 };
 
