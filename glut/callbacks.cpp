@@ -28,10 +28,11 @@ TSL_NATIVE(GLUT_Metaglut_idleFunc_1) {
     return tsl::nil();
 }
 
+// freeglut's menu status callback stays watch_menu_status, registered by the
+// package initialiser; a receiver of type symbol 0 closes menustatefunc's guard.
 TSL_NATIVE(GLUT_Metaglut_menuStateFunc_1) {
-    const bool set = set_receiver(threadenv, argv[0], menustate, menustate_mid, menustate_callback,
-                                  "menustate class has no menuStateCB_3 method");
-    glutMenuStatusFunc(set ? menustatefunc : nullptr);
+    set_receiver(threadenv, argv[0], menustate, menustate_mid, menustate_callback,
+                 "menustate class has no menuStateCB_3 method");
     return tsl::nil();
 }
 

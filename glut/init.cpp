@@ -1,18 +1,16 @@
 // The package initialiser and _init, which binds the GLUT receiver.
 #include <GL/freeglut_std.h>
+// GLUT_INIT_STATE
+#include <GL/freeglut_ext.h>
 
 #include <cstdio>
 
 #include "argconv.h"
-#include "module.h"
+#include "trampolines.h"
 
 using namespace tarsel_glut;
 
 namespace {
-
-// GLUT ends the process on a second glutInit, so a second package
-// initialisation does everything but that.
-bool glut_initialised = false;
 
 constexpr int init_lookups = 17;
 
@@ -34,10 +32,10 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
 #define GLUT_RESOLVE_CACHE(cache, path) tsl::resolve_class(threadenv, cache, path);
     GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
 #undef GLUT_RESOLVE_CACHE
-    if (!glut_initialised) {
-        glutInit(&argc, vm_argv);
-        glut_initialised = true;
-    }
+    // GLUT ends the process on a second glutInit; a loop that returned has
+    // de-initialised it, and then it starts afresh.
+    if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, vm_argv);
+    glutMenuStatusFunc(watch_menu_status);
     initwrappers(threadenv);
     return self;
 }

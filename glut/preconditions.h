@@ -1,36 +1,89 @@
-// States in which freeglut 3.4 ends the process instead of reporting an error:
-// with no current window its window calls print "called with no current window
-// defined" and exit with status 1, and glutSetColor, glutGetColor and
-// glutGet(GLUT_FULL_SCREEN) crash; glutMainLoop exits when no window exists.  The native methods
-// test the state first, raise a runtime error naming the GLUT function and what is missing, and
-// skip the call.
+// The states in which freeglut would end, crash or hang the process instead
+// of reporting an error.  Each kind has one row in preconditions.def and one
+// check here; a check that fails raises the row's error kind with the GLUT
+// function's name and what is wrong, and its caller skips the call and still
+// answers in its usual form.
 #ifndef TARSEL_GLUT_PRECONDITIONS_H
 #define TARSEL_GLUT_PRECONDITIONS_H
 
 #include <GL/freeglut_std.h>
 
-#include <vector>
+#include <cstdio>
 
 #include "module.h"
+#include "registry.h"
 
 namespace tarsel_glut {
 
-// Top-level windows made by _createWindow and not destroyed by _destroyWindow;
-// subwindows live inside them, so GLUT's loop needs one of these.
-inline std::vector<int> top_level_windows;
+enum class Precondition {
+#define GLUT_PRECONDITION(check, kind, methods, when, why) check,
+#include "preconditions.def"
+#undef GLUT_PRECONDITION
+};
+
+inline constexpr const char* precondition_kinds[] = {
+#define GLUT_PRECONDITION(check, kind, methods, when, why) kind,
+#include "preconditions.def"
+#undef GLUT_PRECONDITION
+};
+
+[[gnu::cold, gnu::noinline]] inline void refuse(tsl_threadenv_t* threadenv,
+                                                Precondition precondition, const char* function,
+                                                const char* what) {
+    const char* kind = precondition_kinds[static_cast<int>(precondition)];
+    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, kind), function, what);
+}
+
+// A refusal whose text names a window or menu number.  The text lives on the
+// stack: a raise that unwinds skips destructors.
+[[gnu::cold, gnu::noinline]] inline void refuse_numbered(tsl_threadenv_t* threadenv,
+                                                         Precondition precondition,
+                                                         const char* function, const char* format,
+                                                         int number) {
+    char what[64];
+    std::snprintf(what, sizeof what, format, number);
+    refuse(threadenv, precondition, function, what);
+}
 
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
     if (glutGetWindow() != 0) return true;
-    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoCurrentWindow"), function,
-                         "no current window");
+    refuse(threadenv, Precondition::has_current_window, function, "no current window");
     return false;
 }
 
-// A current window exists; so does one that the module made and still holds.
+// Subwindows live inside top-level windows, so any window the module holds
+// means a top-level one; a current window may also be one made outside it.
 inline bool has_window(tsl_threadenv_t* threadenv, const char* function) {
-    if (glutGetWindow() != 0 || !top_level_windows.empty()) return true;
-    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoWindow"), function,
-                         "no window");
+    if (glutGetWindow() != 0 || !registry.windows.empty()) return true;
+    refuse(threadenv, Precondition::has_window, function, "no window");
+    return false;
+}
+
+inline bool loop_not_running(tsl_threadenv_t* threadenv, const char* function) {
+    if (!registry.loop_running) return true;
+    refuse(threadenv, Precondition::loop_not_running, function, "the main loop is already running");
+    return false;
+}
+
+inline bool no_menu_in_use(tsl_threadenv_t* threadenv, const char* function) {
+    if (registry.open_menus == 0) return true;
+    refuse(threadenv, Precondition::no_menu_in_use, function, "a menu is in use");
+    return false;
+}
+
+inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int window) {
+    if (is_made_window(window)) return true;
+    refuse_numbered(threadenv, Precondition::is_live_window, function, "window %d does not exist",
+                    window);
+    return false;
+}
+
+// Adding `submenu` to the current menu must not make a menu its own submenu.
+inline bool no_submenu_cycle(tsl_threadenv_t* threadenv, const char* function, int submenu) {
+    const int current = glutGetMenu();
+    if (current == 0 || !holds_menu(submenu, current)) return true;
+    refuse_numbered(threadenv, Precondition::no_submenu_cycle, function,
+                    "menu %d would contain itself", current);
     return false;
 }
 

@@ -1,5 +1,4 @@
 // Windows, overlays and the main loop.
-#include <algorithm>
 #include <cstdio>
 
 #include "receiver_calls.h"
@@ -38,10 +37,11 @@ TSL_NATIVE(GLUT_Metaglut_initWindowSize_2) {
 }
 
 TSL_NATIVE(GLUT_Metaglut__mainLoop_0) {
-    if (!has_window(threadenv, "glutMainLoop")) return tsl::nil();
+    if (!loop_not_running(threadenv, "glutMainLoop") || !has_window(threadenv, "glutMainLoop"))
+        return tsl::nil();
+    registry.loop_running = true;
     glutMainLoop();
-    // A loop that returns has closed every window.
-    top_level_windows.clear();
+    glut_ended();
     return tsl::nil();
 }
 
@@ -50,31 +50,37 @@ TSL_NATIVE(GLUT_Metaglut__createWindow_1) {
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__createWindow_1");
     if (!title) return tsl::nil();
     const int window = glutCreateWindow(title);
-    top_level_windows.push_back(window);
+    window_made(window, 0);
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     std::printf("GLUT_Metaglut_createWindow_1(): %d\n", window);
     registerCallbacks();
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }
 
+// A rejected parent names no window: nothing is made.
 TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
-    tsl_object_t* slot = tsl_threadenv_push(threadenv);
-    check_args(threadenv, argv, "GLUT_Metaglut_createWindow_5",
-               {hwindow_class, integer, integer, integer, integer});
-    const int window =
-        glutCreateSubWindow(number_arg(argv, 0), number_arg(argv, 1), number_arg(argv, 2),
-                            number_arg(argv, 3), number_arg(argv, 4));
-    glutDisplayFunc(subwindow_display);
+    tsl_object_t* slot = tsl::push_value(threadenv, hwindow_class, 0);
+    const char* name = "GLUT_Metaglut_createWindow_5";
+    const bool parent_accepted = tsl::check_arg(threadenv, argv, 0, hwindow_class, name);
+    for (int index = 1; index <= 4; ++index) tsl::check_arg(threadenv, argv, index, integer, name);
+    const int parent = number_arg(argv, 0);
+    if (!parent_accepted || !is_live_window(threadenv, "glutCreateSubWindow", parent)) return slot;
+    const int window = glutCreateSubWindow(parent, number_arg(argv, 1), number_arg(argv, 2),
+                                           number_arg(argv, 3), number_arg(argv, 4));
+    if (window != 0) {
+        window_made(window, parent);
+        glutDisplayFunc(subwindow_display);
+    }
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }
 
 TSL_NATIVE(GLUT_Metaglut__destroyWindow_1) {
     check_args(threadenv, argv, "GLUT_Metaglut_destroyWindow_1", {hwindow_class});
     const int window = number_arg(argv, 0);
+    if (!is_live_window(threadenv, "glutDestroyWindow", window)) return tsl::nil();
     std::printf("GLUT_Metaglut_destroyWindow_1(%d)\n", window);
     glutDestroyWindow(window);
-    top_level_windows.erase(std::remove(top_level_windows.begin(), top_level_windows.end(), window),
-                            top_level_windows.end());
+    window_destroyed(window);
     return tsl::nil();
 }
 

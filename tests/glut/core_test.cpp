@@ -140,12 +140,15 @@ TEST_F(GlutScenario, MissingReceiverMethodsRaiseInLookupOrderAndDispatchNothing)
     }
     create_window(0, 0, 100, 100);
     Vm::capture([&] { glut("_timerFunc", {vm.integer(10), vm.integer(7)}); });
-    at(200, [&] {
-        move(20, 20);
-        button(1, true);
-        button(1, false);
-    });
-    run(500);
+    when([&] { return shown_at(20, 20); },
+         [&] {
+             move(20, 20);
+             button(1, true);
+             button(1, false);
+         });
+    when([&] { return printed("display() called\n") && printed("mouse(0,1,20,20) called\n"); },
+         [] {});
+    run_steps();
     EXPECT_TRUE(contains(out, "display() called\n"));
     EXPECT_TRUE(contains(out, "mouse(0,0,20,20) called\n"));
     EXPECT_TRUE(events.empty());
@@ -407,16 +410,56 @@ TEST_F(GlutScenario, BadArgumentsReportTheirNamesAndIndices) {
     }
 }
 
+// A host may have GLUT's loop return; freeglut has then de-initialised
+// itself, and the next package initialiser starts it again.
+TEST_F(GlutScenario, AfterTheLoopReturnsTheInitialiserStartsGlutAgain) {
+    load();
+    bind();
+    create_window(0, 0, 100, 100);
+    when([&] { return !of("display_0").empty(); }, [] {});
+    run_steps();
+    ASSERT_EQ(glutGet(GLUT_INIT_STATE), 0);
+    Vm::capture(
+        [&] { vm.call_export("GLUT_MetaLibrary_init_0", vm.class_record("GLUT/Library"), {}); });
+    EXPECT_EQ(glutGet(GLUT_INIT_STATE), 1);
+    events.clear();
+    const tsl_object_t again = create_window(0, 0, 100, 100);
+    EXPECT_EQ(tsl::int_payload(again), glutGetWindow());
+    when([&] { return !of("display_0").empty(); }, [] {});
+    run_steps();
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// GLUT's own end of a program: the last top-level window destroyed from a
+// callback ends the process with status 0.
+TEST_F(GlutScenario, DestroyingTheLastWindowEndsTheProcessWithStatusZero) {
+    EXPECT_EXIT(
+        {
+            load();
+            bind();
+            const tsl_object_t only = create_window(0, 0, 100, 100);
+            on_event = [&](const Event& e) {
+                if (e.key == "time_1") Vm::capture([&] { glut("_destroyWindow", {only}); });
+            };
+            glut("_timerFunc", {vm.integer(0), vm.integer(1)});
+            glut("_mainLoop");
+            std::exit(3);  // the loop returned instead
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // ---- Event dispatch ----------------------------------------------------------------
 
 TEST_F(GlutScenario, DisplayAndReshapeReachTheReceiver) {
     load();
     bind();
     create_window(0, 0, 640, 480);
-    at(300, [&] {
-        Vm::capture([&] { glut("reshapeWindow", {vm.integer(320), vm.integer(200)}); });
-    });
-    run(800);
+    when([&] { return !of("display_0").empty() && !of("reshape_2").empty(); },
+         [&] { Vm::capture([&] {
+                   glut("reshapeWindow", {vm.integer(320), vm.integer(200)});
+               }); });
+    when([&] { return has_args(of("reshape_2"), {320, 200}); }, [] {});
+    run_steps();
     EXPECT_TRUE(contains(out, "display() called\n"));
     const auto displays = of("display_0");
     ASSERT_FALSE(displays.empty());
@@ -433,22 +476,29 @@ TEST_F(GlutScenario, MouseKeysAndMotionArriveAsIntegers) {
     bind();
     create_window(0, 0, 200, 200);
     const unsigned high_key = 248;
-    at(300, [&] {
-        map_key(high_key, XK_eacute);
-        move(10, 20);
-    });
-    at(400, [&] {
-        button(1, true);
-        button(1, false);
-        key(keycode(XK_a), true);
-        key(keycode(XK_a), false);
-        key(keycode(XK_F1), true);
-        key(keycode(XK_F1), false);
-        key(high_key, true);
-        key(high_key, false);
-    });
+    when([&] { return shown_at(10, 20); },
+         [&] {
+             map_key(high_key, XK_eacute);
+             move(12, 22);  // the pointer may already be at (10,20)
+             move(10, 20);
+         });
+    when(
+        [&] {
+            return has_args(of("passiveMotion_2"), {10, 20});
+        },
+        [&] {
+            button(1, true);
+            button(1, false);
+            key(keycode(XK_a), true);
+            key(keycode(XK_a), false);
+            key(keycode(XK_F1), true);
+            key(keycode(XK_F1), false);
+            key(high_key, true);
+            key(high_key, false);
+        });
+    when([&] { return has_args(of("keyboard_3"), {233, 10, 20}); }, [] {});
     vm.reset_counters();
-    run(900);
+    run_steps();
     // Dispatch resolves nothing per event: one push per argument, one invocation.
     EXPECT_EQ(vm.calls(Op::getsym) + vm.calls(Op::get_method4tf) + vm.calls(Op::get_global4sym),
               0u);
@@ -474,13 +524,16 @@ TEST_F(GlutScenario, MotionLeftOfTheWindowStaysNegative) {
     load();
     bind();
     create_window(100, 100, 200, 200);
-    at(300, [&] {
-        move(150, 150);
-        button(1, true);
-    });
-    at(400, [&] { move(50, 60); });
-    at(500, [&] { button(1, false); });
-    run(800);
+    const auto pressed = [&](int state) { return has_args(of("mouse_4"), {0, state, -50, -40}); };
+    when([&] { return shown_at(150, 150); },
+         [&] {
+             move(150, 150);
+             button(1, true);
+         });
+    when([&] { return !of("mouse_4").empty(); }, [&] { move(50, 60); });
+    when([&] { return has_args(of("motion_2"), {-50, -40}); }, [&] { button(1, false); });
+    when([&] { return pressed(1); }, [] {});
+    run_steps();
     EXPECT_TRUE(has_args(of("motion_2"), {-50, -40}));
     EXPECT_TRUE(contains(out, "mouse(0,1,-50,-40) called\n")) << out;
 }
@@ -492,7 +545,8 @@ TEST_F(GlutScenario, TimerValueReachesTime) {
     Result r;
     Vm::capture([&] { r = glut("_timerFunc", {vm.integer(100), vm.integer(7)}); });
     EXPECT_EQ(r.form, Form::nil);
-    run(600);
+    when([&] { return !of("time_1").empty(); }, [] {});
+    run_steps();
     const auto times = of("time_1");
     ASSERT_EQ(times.size(), 1u);
     EXPECT_EQ(times[0].args, std::vector<int64_t>{7});
@@ -507,11 +561,14 @@ TEST_F(GlutScenario, IdleReceiverIsCalledUntilSymbolZeroUnregistersIt) {
     Result r = glut("idleFunc", {computer});
     EXPECT_EQ(r.form, Form::nil);
     std::size_t idles_before_clear = 0;
-    at(200, [&] {
-        idles_before_clear = of("idleCB_0").size();
-        EXPECT_EQ(glut("idleFunc", {vm.nil()}).form, Form::nil);
-    });
-    run(500);
+    when([&] { return !of("idleCB_0").empty(); },
+         [&] {
+             idles_before_clear = of("idleCB_0").size();
+             EXPECT_EQ(glut("idleFunc", {vm.nil()}).form, Form::nil);
+             glut("_timerFunc", {vm.integer(100), vm.integer(1)});  // loop passes without idling
+         });
+    when([&] { return !of("time_1").empty(); }, [] {});
+    run_steps();
     EXPECT_GT(idles_before_clear, 0u);
     const auto idles = of("idleCB_0");
     EXPECT_EQ(idles.size(), idles_before_clear);
@@ -552,17 +609,17 @@ TEST_F(GlutScenario, SubwindowInvokesNothingAndTheLoopRuns) {
     EXPECT_EQ(r.value.type, vm.sym(hwindow));
     EXPECT_EQ(tsl::int_payload(r.value), glutGetWindow());
     EXPECT_NE(tsl::int_payload(r.value), tsl::int_payload(top));
-    at(300, [&] {
-        move(150, 150);
-        button(1, true);
-        button(1, false);
-    });
-    at(400, [&] {
-        move(20, 20);
-        button(1, true);
-        button(1, false);
-    });
-    run(700);
+    when([&] { return shown_at(150, 150, 2) && shown_at(20, 20); },
+         [&] {
+             move(150, 150);
+             button(1, true);
+             button(1, false);
+             move(20, 20);
+             button(1, true);
+             button(1, false);
+         });
+    when([&] { return of("mouse_4").size() >= 2; }, [] {});
+    run_steps();
     const auto mice = of("mouse_4");
     ASSERT_EQ(mice.size(), 2u);
     EXPECT_EQ(mice[0].args, (std::vector<int64_t>{0, 0, 20, 20}));

@@ -40,7 +40,7 @@ protected:
             draw();
             leave();
         };
-        run(2000);
+        run(60000);  // the first frame compiles llvmpipe's shaders
         EXPECT_TRUE(drawn);
     }
 

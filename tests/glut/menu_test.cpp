@@ -13,15 +13,21 @@ class Menus : public GlutScenario {
 protected:
     tsl_object_t constant(const char* name) { return vm.call("GLUT", "GLUT", name).value; }
 
-    // Presses the right button at (100,100) and releases it `below` pixels lower,
-    // each motion its own step: GLUT highlights an entry only after motion over it.
+    // Presses the right button at (100,100) and, once the menu is open,
+    // releases it `below` pixels lower after motion there: GLUT highlights an
+    // entry only after motion over it.  Needs a menu-status receiver.
     void pick(int below) {
-        at(300, [this] { move(100, 100); });
-        at(360, [this] { button(3, true); });
-        for (int step = 1; step <= 10; ++step) {
-            at(400 + 40 * step, [this, below, step] { move(100 + step, 100 + below * step / 10); });
-        }
-        at(900, [this] { button(3, false); });
+        when([this] { return shown_at(100, 100); },
+             [this] {
+                 move(100, 100);
+                 button(3, true);
+             });
+        when([this] { return !of("menuStateCB_3").empty(); },
+             [this, below] {
+                 for (int step = 1; step <= 10; ++step) move(100 + step, 100 + below * step / 10);
+                 button(3, false);
+             });
+        when([this] { return of("menuStateCB_3").size() >= 2; }, [] {});
     }
 };
 
@@ -43,7 +49,7 @@ TEST_F(Menus, PickingAnEntryInvokesMenuWithItsValue) {
     EXPECT_EQ(glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})}).form,
               Form::nil);
     pick(20);
-    run(1400);
+    run_steps();
     const auto picks = of("menu_1");
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_EQ(picks[0].args, std::vector<int64_t>{3});
@@ -70,7 +76,7 @@ TEST_F(Menus, AMenuMadeBeforeTheReceiverIsBoundInvokesNothing) {
     // The menu-status receiver needs only the package initialiser: it shows the menu opened.
     glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
     pick(20);
-    run(1400);
+    run_steps();
     EXPECT_FALSE(of("menuStateCB_3").empty());
     EXPECT_TRUE(of("menu_1").empty());
 }
@@ -121,7 +127,7 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
          integer,
          strbuf},
         {"_changeToSubMenu",
-         {vm.integer(1), label, vm.integer(tsl::int_payload(menu))},
+         {vm.integer(1), label, vm.integer(9999)},  // read as a menu, no such menu
          "GLUT_Metaglut__changeToSubMenu_3",
          2,
          integer,
@@ -160,6 +166,36 @@ TEST_F(Menus, BadArgumentsAreReportedAndRejectedLabelsNeverReachGlut) {
     EXPECT_EQ(out.out, check_arg_line("GLUT_Metaglut_destroyMenu_1", 0, integer, hmenu));
     EXPECT_EQ(r.form, form_after_raise(vm, Form::receiver));
     EXPECT_EQ(glut("_destroyMenu", {menu}).form, Form::receiver);
+}
+
+// freeglut makes the picked menu current again once its callback returns, so
+// a menu destroyed from its own callback goes only then: no freed menu is
+// left current.
+TEST_F(Menus, AMenuDestroyedFromItsOwnCallbackGoesOnceTheCallbackReturns) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const tsl_object_t menu = glut("_createMenu").value;
+    const int number = tsl::int_payload(menu);
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    int current_in_callback = 0;
+    on_event = [&](const Event& e) {
+        if (e.key != "menu_1") return;
+        EXPECT_EQ(glut("_destroyMenu", {menu}).form, Form::receiver);
+        current_in_callback = glutGetMenu();
+    };
+    pick(20);
+    when([&] { return glutGetMenu() != number; },
+         [&] {
+             glut("setMenu", {menu});
+             EXPECT_EQ(glutGetMenu(), 0);  // destroyed
+         });
+    run_steps();
+    ASSERT_EQ(of("menu_1").size(), 1u);
+    EXPECT_EQ(current_in_callback, number);
+    EXPECT_TRUE(vm.errors().empty());
 }
 
 }  // namespace

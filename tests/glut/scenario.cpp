@@ -7,7 +7,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <stdexcept>
 
@@ -35,6 +37,26 @@ namespace {
 
 std::map<int, std::function<void()>> steps;
 int next_step = 0;
+
+struct Awaited {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+std::deque<Awaited> awaited;
+constexpr unsigned poll_ms = 5;
+
+void poll_awaited(int) {
+    while (!awaited.empty() && awaited.front().ready()) {
+        const Awaited step = std::move(awaited.front());
+        awaited.pop_front();
+        step.act();
+    }
+    if (awaited.empty()) {
+        glutLeaveMainLoop();
+    } else {
+        glutTimerFunc(poll_ms, poll_awaited, 0);
+    }
+}
 
 void run_step(int id) {
     auto step = steps.find(id);
@@ -67,11 +89,16 @@ DisplayTurn::~DisplayTurn() {
 void GlutScenario::SetUp() {
     x = turn.display();
     ASSERT_NE(x, nullptr) << "no X display";
+    // A scenario ended while it held a button leaves the button held on the
+    // server, and then no press of it reaches a window.
+    for (unsigned number = 1; number <= 3; ++number) XTestFakeButtonEvent(x, number, False, 0);
+    XSync(x, False);
 }
 
 void GlutScenario::TearDown() {
     EXPECT_TRUE(vm.faults().empty()) << vm.faults().front();
     steps.clear();
+    awaited.clear();
 }
 
 void GlutScenario::load() {
@@ -131,7 +158,42 @@ void GlutScenario::run(unsigned limit_ms) {
     EXPECT_EQ(r.form, Form::nil);
 }
 
+void GlutScenario::when(std::function<bool()> ready, std::function<void()> act) {
+    awaited.push_back({std::move(ready), std::move(act)});
+}
+
+void GlutScenario::run_steps(unsigned limit_ms) {
+    const std::size_t steps_given = awaited.size();
+    glutTimerFunc(poll_ms, poll_awaited, 0);
+    run(limit_ms);
+    EXPECT_TRUE(awaited.empty()) << "step " << steps_given - awaited.size() + 1 << " of "
+                                 << steps_given << " was not ready within " << limit_ms << " ms";
+    awaited.clear();
+}
+
 void GlutScenario::leave() { glutLeaveMainLoop(); }
+
+bool GlutScenario::shown_at(int left, int top, int depth) {
+    Window within = DefaultRootWindow(x);
+    for (int level = 0; level < depth; ++level) {
+        int at_x, at_y;
+        Window child = None;
+        XTranslateCoordinates(x, DefaultRootWindow(x), within, left, top, &at_x, &at_y, &child);
+        if (child == None) return false;
+        within = child;
+    }
+    return true;
+}
+
+bool GlutScenario::printed(const std::string& text) {
+    std::fflush(stdout);
+    std::string so_far;
+    char chunk[4096];
+    ssize_t got;
+    for (off_t at = 0; (got = pread(STDOUT_FILENO, chunk, sizeof chunk, at)) > 0; at += got)
+        so_far.append(chunk, static_cast<std::size_t>(got));
+    return so_far.find(text) != std::string::npos;
+}
 
 std::vector<Event> GlutScenario::of(const std::string& key) const {
     std::vector<Event> found;

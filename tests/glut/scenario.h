@@ -61,9 +61,22 @@ protected:
 
     // Runs `step` from GLUT's loop after `ms` milliseconds.
     void at(unsigned ms, std::function<void()> step);
+    // Runs `act` from GLUT's loop as soon as `ready` holds; the steps run in
+    // the order given, each polled only once those before it have run.
+    void when(std::function<bool()> ready, std::function<void()> act);
     // Runs GLUT's loop until leave() or `limit_ms`, whichever comes first.
     void run(unsigned limit_ms);
+    // Runs GLUT's loop until every step has run, failing the test if one is
+    // not ready within `limit_ms`: on a loaded machine events take their time.
+    void run_steps(unsigned limit_ms = 60000);
     void leave();
+
+    // Whether the X server shows a window of the module's at screen position
+    // (x, y), `depth` levels below the root: 1 for a top-level window, 2 for
+    // a subwindow.  Input sent there from now on reaches that window.
+    bool shown_at(int x, int y, int depth = 1);
+    // Whether the standard output captured by the running loop holds `text`.
+    bool printed(const std::string& text);
 
     std::vector<Event> of(const std::string& key) const;
 

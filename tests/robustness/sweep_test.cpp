@@ -144,10 +144,13 @@ protected:
                 return handle("HWindow", window_number);
             case Kind::throwaway_window: {
                 if (state != State::window) return handle("HWindow", window_number);
-                const int w = glutCreateSubWindow(window_number, 0, 0, 8, 8);
-                glutDisplayFunc(no_display);
+                // Made by the module, which destroys only windows it made.
+                const tsl_object_t w =
+                    glut("createWindow", {handle("HWindow", window_number), vm.integer(0),
+                                          vm.integer(0), vm.integer(8), vm.integer(8)})
+                        .value;
                 glutSetWindow(window_number);
-                return handle("HWindow", w);
+                return w;
             }
             case Kind::menu:
                 return handle("HMenu", sub_menu);
@@ -272,7 +275,10 @@ protected:
 
     // The errors a method may raise in the state of the sweep besides the
     // argument check's own.
+    // The decoys and the window of the state without one are no windows the
+    // module made.
     bool state_error(const Error& e) const {
+        if (e.kind == "NoSuchWindow") return true;
         if (state == State::no_window) return e.kind == "NoCurrentWindow" || e.kind == "NoWindow";
         return false;
     }

@@ -1,0 +1,98 @@
+// What the module knows of GLUT's windows, menus and loop, for the checks of
+// preconditions.h.  freeglut cannot be asked these: it still finds a window
+// it has only queued for destruction, keeps no record of menu cycles and
+// answers no question about open menus or its own loop.  Only the methods
+// that make and destroy windows and menus, the loop and freeglut's menu
+// status callback change it.
+#ifndef TARSEL_GLUT_REGISTRY_H
+#define TARSEL_GLUT_REGISTRY_H
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace tarsel_glut {
+
+struct Registry {
+    // Windows made by _createWindow and createWindow (5 arguments) and not
+    // destroyed since, with their parents (0 for a top-level window).
+    std::map<int, int> windows;
+    // Menus made by _createMenu and not destroyed since, with the submenu of
+    // each entry in order (0 for a plain entry).
+    std::map<int, std::vector<int>> menus;
+    int open_menus = 0;
+    bool loop_running = false;
+    // While a menu callback runs: its menu, and the menu freeglut makes current
+    // again once it returns.  Destroying either then would leave freeglut's
+    // current menu freed, so their destruction waits in `deferred`.
+    int picked_menu = 0;
+    int restored_menu = 0;
+    std::vector<int> deferred;
+};
+
+inline Registry registry;
+
+inline void window_made(int window, int parent) {
+    if (window != 0) registry.windows[window] = parent;
+}
+
+// freeglut destroys a window's subwindows with it.
+inline void window_destroyed(int window) {
+    registry.windows.erase(window);
+    std::vector<int> children;
+    for (const auto& [child, parent] : registry.windows) {
+        if (parent == window) children.push_back(child);
+    }
+    for (int child : children) window_destroyed(child);
+}
+
+inline bool is_made_window(int window) { return registry.windows.count(window) != 0; }
+
+inline void menu_made(int menu) {
+    if (menu != 0) registry.menus[menu];
+}
+
+// freeglut removes the entries that led to a destroyed menu.
+inline void menu_destroyed(int menu) {
+    registry.menus.erase(menu);
+    for (auto& [owner, entries] : registry.menus)
+        entries.erase(std::remove(entries.begin(), entries.end(), menu), entries.end());
+}
+
+inline void entry_added(int menu, int submenu) {
+    auto found = registry.menus.find(menu);
+    if (found != registry.menus.end()) found->second.push_back(submenu);
+}
+
+// Entry numbers count from 1; freeglut ignores any other.
+inline void entry_changed(int menu, int entry, int submenu) {
+    auto found = registry.menus.find(menu);
+    if (found == registry.menus.end()) return;
+    std::vector<int>& entries = found->second;
+    if (entry >= 1 && entry <= static_cast<int>(entries.size())) entries[entry - 1] = submenu;
+}
+
+inline void entry_removed(int menu, int entry) {
+    auto found = registry.menus.find(menu);
+    if (found == registry.menus.end()) return;
+    std::vector<int>& entries = found->second;
+    if (entry >= 1 && entry <= static_cast<int>(entries.size()))
+        entries.erase(entries.begin() + (entry - 1));
+}
+
+// True when `inner` is `outer` or is reached through its submenus.
+inline bool holds_menu(int outer, int inner) {
+    if (outer == inner) return true;
+    auto found = registry.menus.find(outer);
+    if (found == registry.menus.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(),
+                       [inner](int submenu) { return submenu != 0 && holds_menu(submenu, inner); });
+}
+
+// A loop that returns has de-initialised freeglut: every window, menu and
+// timer is gone.
+inline void glut_ended() { registry = Registry{}; }
+
+}  // namespace tarsel_glut
+
+#endif
