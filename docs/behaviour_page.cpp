@@ -3,6 +3,7 @@
 // very rows their raises take the error kinds from; the other rows are
 // docs/departures.def.  Every method a row names must exist.
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,10 +25,13 @@ struct Guard {
 #define GLUT_PRECONDITION(check, kind, methods, when, why) \
     {"GLUT", #check, kind, methods, when, why},
 #define GLU_PRECONDITION(check, kind, methods, when, why) {"GLU", #check, kind, methods, when, why},
+#define GL_PRECONDITION(check, kind, methods, when, why) {"GL", #check, kind, methods, when, why},
 const Guard guards[] = {
+#include "gl/preconditions.def"
 #include "glu/preconditions.def"
 #include "glut/preconditions.def"
 };
+#undef GL_PRECONDITION
 #undef GLU_PRECONDITION
 #undef GLUT_PRECONDITION
 
@@ -77,7 +81,7 @@ std::string quoted_kind(const std::string& kind) {
 const char* intro = R"(# Where the binding departs from plain OpenGL, GLU and freeglut
 
 Made by `docs/methods_reference`: the first table from the lists of preconditions
-that the GLUT and GLU modules test before calling freeglut or GLU, the second
+that the modules test before calling OpenGL, GLU or freeglut, the second
 from `docs/departures.def`. [methods.md](methods.md) lists every method, and
 [glut.md](glut.md) tells how a GLUT program runs.
 
@@ -90,12 +94,12 @@ Error kinds of the binding's own: %s.
 
 ## States the binding refuses
 
-freeglut and GLU end, crash or hang the process in these states; the binding
-tests the state first, raises the row's error and skips the call. Its first
-text names the GLUT or GLU function that was not called, its second says what
-is wrong ("no current window"). The method then answers as methods.md says: its
-receiver, nil, or its fresh value with payload 0 (a handle numbered 0, the
-Integer 0, the Float 0.0).
+OpenGL, GLU and freeglut end, crash or hang the process in these states; the
+binding tests the state first, raises the row's error and skips the call. Its
+first text names the OpenGL, GLU or GLUT function that was not called, its
+second says what is wrong ("no current window"). The method then answers as
+methods.md says: its receiver, nil, or its fresh value with payload 0 (a handle
+numbered 0, the Integer 0, the Float 0.0).
 
 | Raises | Methods | When | Why |
 |---|---|---|---|
@@ -119,12 +123,12 @@ std::vector<std::string> departure_kinds() {
 }
 
 void behaviour_page() {
-    std::set<std::string> known, in_package[2];
+    std::set<std::string> known;
+    std::map<std::string, std::set<std::string>> in_package;
     for (const Method& m : methods()) {
         const Name n = parse(m.export_name);
         known.insert(n.method);
-        if (n.package == "GLUT") in_package[0].insert(n.method);
-        if (n.package == "GLU") in_package[1].insert(n.method);
+        in_package[n.package].insert(n.method);
     }
     std::string own_kinds;
     std::set<std::string> seen = {"TypeMismatch", "NoSuchMethod"};
@@ -133,9 +137,7 @@ void behaviour_page() {
         own_kinds += (own_kinds.empty() ? "\"" : ", \"") + kind + "\"";
     };
     for (const Guard& g : guards) {
-        const bool glut = std::string(g.package) == "GLUT";
-        check_methods(g.methods, in_package[glut ? 0 : 1],
-                      std::string("the precondition ") + g.check);
+        check_methods(g.methods, in_package[g.package], std::string("the precondition ") + g.check);
         add_kind(g.kind);
     }
     for (const Departure& d : departures) {
