@@ -10,22 +10,13 @@
 // Kept out of the generated inputs, since they end the process by design
 // even with arguments of the right types:
 // - GLUT_Metaglut__mainLoop_0: hands the thread to GLUT's loop for good.
-// - GL_Metagl_drawArrays_3 and GL_Metagl_arrayElement_1: with a client array
-//   enabled they read through its pointer, which no method can set but the
-//   edge flags' one, so GL reads address 0.
-// - Windows of zero or negative size (createWindow_5, reshapeWindow,
-//   initWindowSize): freeglut exits on the X error.
-// - Display modes with no visual (initDisplayMode): freeglut exits when the
-//   next window is made.
-// - Destroying the fuzzer's own window or menu, a window twice before GLUT's
-//   loop has run, or a menu's pop-up window (freeglut numbers those among the
-//   windows), and deleting a quadric twice: dangling handles crash freeglut
-//   and GLU.
-// - A menu made its own submenu: the next menu destroyed has freeglut recurse
-//   through the cycle until the stack overflows.  Menu arguments name the
-//   fuzzer's submenu, never the current menu.
-// - Shape slices and stacks, evaluator grids and texture copies above 64:
-//   GLUT and GL loop or allocate in proportion.
+// - Destroying the fuzzer's own window, and deleting a quadric twice: the
+//   window holds the GL context every input draws with, and a deleted
+//   quadric's peer is the language side's to retire.
+// - Shape slices and stacks of GLU's sphere, evaluator grids and texture
+//   copies above 64: GLU and GL loop or allocate in proportion.
+// Every window and menu is made and destroyed through the module, as a
+// tarsel program makes them, so the module knows each one.
 #include <GL/freeglut.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -54,8 +45,7 @@ constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this numb
 // How far a numeric argument may range.
 enum class Range { any, size, positive, display_mode, handle };
 
-const std::set<std::string> excluded = {"GLUT_Metaglut__mainLoop_0", "GL_Metagl_drawArrays_3",
-                                        "GL_Metagl_arrayElement_1"};
+const std::set<std::string> excluded = {"GLUT_Metaglut__mainLoop_0"};
 
 // Counts and sizes by argument index; GLUT's shapes have all theirs here too.
 const std::map<std::string, std::map<int, Range>> ranges = {
@@ -89,6 +79,11 @@ const std::map<std::string, std::map<int, Range>> ranges = {
     {"GL_Metagl_mapGrid2d_6", {{0, Range::size}, {3, Range::size}}},
     {"GL_Metagl_mapGrid2f_6", {{0, Range::size}, {3, Range::size}}},
     {"GL_Metagl_genLists_1", {{0, Range::size}}},
+    // The edge flags are the one client array with storage: the fuzzer's
+    // Integer array, which these keep within its 32 KiB.
+    {"GL_Metagl_edgeFlagPointer_2", {{0, Range::size}}},
+    {"GL_Metagl_drawArrays_3", {{1, Range::size}, {2, Range::size}}},
+    {"GL_Metagl_arrayElement_1", {{0, Range::size}}},
     {"GL_Metagl_deleteLists_2", {{1, Range::size}}},
     {"GLU_QuadricPeer_sphere_3", {{1, Range::size}, {2, Range::size}}},
     {"GLUT_Metaglut_createWindow_5",
@@ -137,8 +132,7 @@ const std::vector<std::string> classes = {"tarsel/lang/Integer",
                                           "fuzz/SubPackedArray",
                                           "fuzz/SubHWindow"};
 
-void no_display() {}
-void no_choice(int) {}
+int handle_number(const tarsel::Result& made) { return tsl::int_payload(made.value); }
 
 template <class T>
 T pick(FuzzedDataProvider& in, const std::vector<T>& pool) {
@@ -178,16 +172,9 @@ struct Fuzz {
         vm.call("GLUT", "glut", "_init");
         glutInitDisplayMode(display_modes[0]);
         glutInitWindowSize(64, 64);
-        window = static_cast<int>(
-            tsl::int_payload(vm.call("GLUT", "glut", "_createWindow", {vm.string("fuzz")}).value));
-        // Windows 2 and 3 are subwindows, so small numbers never name a menu's window.
-        for (int decoy = 0; decoy < 2; ++decoy) {
-            glutCreateSubWindow(window, 0, 0, 8, 8);
-            glutDisplayFunc(no_display);
-        }
-        glutSetWindow(window);
-        sub_menu = glutCreateMenu(no_choice);
-        main_menu = glutCreateMenu(no_choice);
+        window = handle_number(vm.call("GLUT", "glut", "_createWindow", {vm.string("fuzz")}));
+        sub_menu = handle_number(vm.call("GLUT", "glut", "_createMenu"));
+        main_menu = handle_number(vm.call("GLUT", "glut", "_createMenu"));
 
         ints = vm.int_array(std::vector<int32_t>(array_length, 1));
         floats = vm.float_array(std::vector<float>(array_length, 0.5f));
@@ -247,6 +234,51 @@ struct Fuzz {
         return in.ConsumeBool() ? window : static_cast<int>(no_such_handle);
     }
 
+    // Any window number but the fuzzer's own: one this input made, destroyed
+    // already or not, a fresh subwindow of it, or a small number, which may
+    // name a menu's own window.
+    int pick_throwaway_window(FuzzedDataProvider& in) {
+        switch (in.ConsumeIntegralInRange(0, 2)) {
+            case 0:
+                if (!made_windows.empty()) return pick(in, made_windows);
+                break;
+            case 1: {
+                const int small = in.ConsumeIntegralInRange(1, 12);
+                if (small != window) return small;
+                break;
+            }
+            default:
+                break;
+        }
+        const int parent =
+            made_windows.empty() || in.ConsumeBool() ? window : pick(in, made_windows);
+        const tarsel::Result made =
+            vm.call("GLUT", "glut", "createWindow",
+                    {vm.handle("GLUT/HWindow", static_cast<uintptr_t>(parent)), vm.integer(0),
+                     vm.integer(0), vm.integer(8), vm.integer(8)});
+        glutSetWindow(window);
+        const int w = made.form == tarsel::Form::fresh ? handle_number(made) : 0;
+        if (w > 0) made_windows.push_back(w);
+        return w;
+    }
+
+    // The fuzzer's submenu or main menu (the current one, so a cycle), or one
+    // this input made, destroyed already or not.
+    int pick_menu(FuzzedDataProvider& in) {
+        switch (in.ConsumeIntegralInRange(0, 3)) {
+            case 0:
+                return sub_menu;
+            case 1:
+                return main_menu;
+            case 2:
+                if (!made_menus.empty()) return pick(in, made_menus);
+                break;
+            default:
+                break;
+        }
+        return static_cast<int>(no_such_handle);
+    }
+
     // A value of the expected kind, made or picked from the pools.
     tsl_object_t fitting(FuzzedDataProvider& in, Kind kind, Range range) {
         switch (kind) {
@@ -268,26 +300,19 @@ struct Fuzz {
                 return pixels;
             case Kind::window:
                 return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(pick_window(in)));
-            case Kind::throwaway_window: {
-                // Only windows this input made, or a fresh one; each destroyed once.
-                int w;
-                if (!made_windows.empty() && in.ConsumeBool()) {
-                    w = made_windows.back();
-                    made_windows.pop_back();
-                } else {
-                    w = glutCreateSubWindow(window, 0, 0, 8, 8);
-                    glutDisplayFunc(no_display);
-                    glutSetWindow(window);
-                }
-                return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(w));
-            }
-            case Kind::menu: {
-                const int m = in.ConsumeBool() ? sub_menu : static_cast<int>(no_such_handle);
-                return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m));
-            }
+            case Kind::throwaway_window:
+                return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(pick_throwaway_window(in)));
+            case Kind::menu:
+                return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(pick_menu(in)));
             case Kind::throwaway_menu: {
-                const int m = glutCreateMenu(no_choice);
-                glutSetMenu(main_menu);
+                int m = 0;
+                if (!made_menus.empty() && in.ConsumeBool()) {
+                    m = pick(in, made_menus);
+                } else {
+                    m = handle_number(vm.call("GLUT", "glut", "_createMenu"));
+                    if (m > 0) made_menus.push_back(m);
+                    glutSetMenu(main_menu);
+                }
                 return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m));
             }
             case Kind::button:
@@ -363,7 +388,7 @@ struct Fuzz {
                 tsl::int_payload(r.value) > 0) {
                 made_windows.push_back(tsl::int_payload(r.value));
             }
-            if (m.export_name == "GLUT_Metaglut__createMenu_0")
+            if (m.export_name == "GLUT_Metaglut__createMenu_0" && tsl::int_payload(r.value) > 0)
                 made_menus.push_back(tsl::int_payload(r.value));
         }
         if (m.export_name.rfind("GLUT_", 0) == 0) glutMainLoopEvent();
@@ -378,22 +403,28 @@ struct Fuzz {
 
     // Sane GL and GLUT state for the next input: no pending begin or list,
     // render mode back to GL_RENDER, the input's windows and menus gone, the
-    // fuzzer's window and menu current, a usable display mode.
+    // fuzzer's main menu emptied, its window and menu current, a usable
+    // display mode.  The module does the destroying, as it would for a tarsel
+    // program, and refuses what is gone already.
     void reset() {
         glutSetWindow(window);
         glEnd();
         glEndList();
         glRenderMode(GL_RENDER);
-        while (!made_windows.empty()) {
-            glutDestroyWindow(made_windows.back());
-            made_windows.pop_back();
+        const auto module = [&](const char* method, std::vector<tsl_object_t> args) {
+            vm.call("GLUT", "glut", method, std::move(args));
             glutMainLoopEvent();
-        }
-        for (int m : made_menus) glutDestroyMenu(m);
+        };
+        for (auto w = made_windows.rbegin(); w != made_windows.rend(); ++w)
+            module("_destroyWindow", {vm.handle("GLUT/HWindow", static_cast<uintptr_t>(*w))});
+        made_windows.clear();
+        for (int m : made_menus)
+            module("_destroyMenu", {vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m))});
         made_menus.clear();
-        // Entries would pile up across inputs.
+        glutSetWindow(window);
         glutSetMenu(main_menu);
-        for (int n = glutGet(GLUT_MENU_NUM_ITEMS); n > 0; --n) glutRemoveMenuItem(n);
+        for (int n = glutGet(GLUT_MENU_NUM_ITEMS); n > 0; --n)
+            module("removeMenuItem", {vm.integer(n)});
         glutInitDisplayMode(display_modes[0]);
         glutInitWindowSize(64, 64);
         glutSetWindow(window);
