@@ -217,8 +217,10 @@ std::vector<Row> generated() {
 #define GLUT_RECEIVER_CALL(method, function) \
     rows.push_back({"GLUT_Metaglut_" #method, glut_kinds(&function), #function, "receiver"});
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
+#define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
 #include "shapes.def"
 #include "window_calls.def"
+#undef GLUT_SHAPE_CALL
 #undef GLUT_WINDOW_CALL
 #undef GLUT_RECEIVER_CALL
 

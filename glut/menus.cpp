@@ -1,5 +1,6 @@
 // Pop-up menus; every menu's callback is menufunc.  A rejected label is never
 // read as characters: the GLUT call is skipped.
+#include "preconditions.h"
 #include "trampolines.h"
 
 using namespace tarsel_glut;
@@ -12,6 +13,7 @@ constexpr tsl_sym_t integer = tsl::integer_type;
 
 TSL_NATIVE(GLUT_Metaglut__createMenu_0) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
+    if (!display_mode_possible(threadenv, "glutCreateMenu")) return tsl::fill(slot, hmenu_class, 0);
     return tsl::fill(slot, hmenu_class, tsl::signed_payload(glutCreateMenu(menufunc)));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "tarsel.h"
 #include "tsl_packed_array.h"
@@ -127,10 +128,11 @@ inline bool check_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int 
     return false;
 }
 
-// The pixel pointer of a pixel-buffer argument, or null when it was rejected.
-inline void* pixel_buffer(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int index,
-                          tsl_sym_t pixelbuffer_class, const char* name) {
-    if (!check_arg(threadenv, argv, index, pixelbuffer_class, name)) return nullptr;
+// The pixel pointer of a pixel-buffer argument, empty when it was rejected.
+// An accepted buffer may hold a null pointer, which the callee may accept.
+inline std::optional<void*> pixel_buffer(tsl_threadenv_t* threadenv, const tsl_object_t* argv,
+                                         int index, tsl_sym_t pixelbuffer_class, const char* name) {
+    if (!check_arg(threadenv, argv, index, pixelbuffer_class, name)) return std::nullopt;
     return address_payload<void>(argv[index]);
 }
 
