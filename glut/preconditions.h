@@ -116,18 +116,20 @@ inline bool shape_fits(tsl_threadenv_t* threadenv, const char* function, const M
 // X carries a window's width and height in 16 bits and rejects 0.
 inline constexpr long long max_window_extent = 65535;
 
-inline bool extent_fits(long long extent) { return extent >= 1 && extent <= max_window_extent; }
+inline bool in_extent_range(long long extent) { return extent >= 1 && extent <= max_window_extent; }
+
+inline bool extent_fits(tsl_threadenv_t* threadenv, const char* function, const char* dimension,
+                        int extent) {
+    if (in_extent_range(extent)) return true;
+    refuse_formatted(threadenv, Precondition::window_size_fits, function, "%s %d must be 1 to %lld",
+                     dimension, extent, max_window_extent);
+    return false;
+}
 
 inline bool window_size_fits(tsl_threadenv_t* threadenv, const char* function, int width,
                              int height) {
-    for (const auto& [dimension, extent] :
-         {std::pair{"width", width}, std::pair{"height", height}}) {
-        if (extent_fits(extent)) continue;
-        refuse_formatted(threadenv, Precondition::window_size_fits, function,
-                         "%s %d must be 1 to %lld", dimension, extent, max_window_extent);
-        return false;
-    }
-    return true;
+    return extent_fits(threadenv, function, "width", width) &&
+           extent_fits(threadenv, function, "height", height);
 }
 
 // freeglut keeps its default size for a width or height of 0 or less.
@@ -152,22 +154,17 @@ inline int window_extent(int window, GLenum state) {
 inline bool subwindow_extent_fits(tsl_threadenv_t* threadenv, const char* function,
                                   const char* dimension, int extent, const char* axis, int offset,
                                   int parent, GLenum parent_state) {
-    if (extent >= 0) {
-        if (extent_fits(extent)) return true;
-        refuse_formatted(threadenv, Precondition::window_size_fits, function,
-                         "%s %d must be 1 to %lld", dimension, extent, max_window_extent);
-        return false;
-    }
+    if (extent >= 0) return extent_fits(threadenv, function, dimension, extent);
     const long long parent_extent = window_extent(parent, parent_state);
     const long long shown = parent_extent - offset + extent;
     const long long unshown = 0LL - offset + extent;
-    if (!extent_fits(shown < 0 ? -shown : shown)) {
+    if (!in_extent_range(shown < 0 ? -shown : shown)) {
         refuse_formatted(threadenv, Precondition::window_size_fits, function,
                          "%s %d at %s %d makes %lld in a parent %lld in size, not 1 to %lld",
                          dimension, extent, axis, offset, shown, parent_extent, max_window_extent);
         return false;
     }
-    if (!extent_fits(unshown < 0 ? -unshown : unshown)) {
+    if (!in_extent_range(unshown < 0 ? -unshown : unshown)) {
         refuse_formatted(threadenv, Precondition::window_size_fits, function,
                          "%s %d at %s %d makes %lld until the parent is shown, not 1 to %lld",
                          dimension, extent, axis, offset, unshown, max_window_extent);
@@ -190,7 +187,8 @@ inline bool mode_possible(unsigned mode) {
 }
 
 // freeglut ends the process when no frame-buffer configuration fits the
-// display mode of a new window, or of any menu after the first.  Its own query
+// display mode of a new window or menu; only the first menu, outside colour
+// index mode, falls back to a fixed mode of its own.  Its own query
 // asks for more than window creation needs: creation also succeeds when the
 // mode is possible without multisampling, or without the first auxiliary
 // buffer (measured over every mode of bits 0 to 9, each with and without
