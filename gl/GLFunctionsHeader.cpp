@@ -1,6 +1,9 @@
 // The GL package initialiser and the three methods that move pixels between
 // OpenGL and a tarsel pixel buffer.  A rejected pixel buffer gives no pointer,
-// and OpenGL is then not called with one; everything else still happens.
+// and OpenGL is then not called with one; everything else still happens.  An
+// accepted buffer's pointer goes on even when null: glTexImage2D then only
+// allocates the texture, glReadPixels and glDrawPixels take it as no memory,
+// and with a pixel buffer object bound it is offset 0 into that object.
 #include <GL/gl.h>
 
 #include <cstdio>
@@ -26,20 +29,21 @@ TSL_NATIVE(GL_Metagl__drawPixels_5) {
     const GLsizei height = init_iscalar(threadenv, argv, 1, name);
     const GLenum format = static_cast<GLenum>(init_iscalar(threadenv, argv, 2, name));
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 3, name));
-    const void* pixels = tsl::pixel_buffer(threadenv, argv, 4, pixelbuffer_class, name);
+    const auto pixels = tsl::pixel_buffer(threadenv, argv, 4, pixelbuffer_class, name);
 
     std::printf("GL_Metagl__drawPixels_5(%d,%d,%d,%d,0x%X\n", width, height,
                 static_cast<int>(format), static_cast<int>(type),
-                static_cast<unsigned>(tsl::address_bits(pixels)));
-    GLfloat position[4];
+                static_cast<unsigned>(tsl::address_bits(pixels.value_or(nullptr))));
+    // With no current context glGetFloatv writes nothing.
+    GLfloat position[4] = {};
     glGetFloatv(GL_CURRENT_RASTER_POSITION, position);
     std::printf("glGet: x=%f, y=%f, z=%f, w=%f\n", position[0], position[1], position[2],
                 position[3]);
-    GLfloat valid;
+    GLfloat valid = 0;
     glGetFloatv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
     std::printf("glGet: valid=%f\n", valid);
 
-    if (pixels) glDrawPixels(width, height, format, type, pixels);
+    if (pixels) glDrawPixels(width, height, format, type, *pixels);
     return tsl::nil();
 }
 
@@ -51,9 +55,9 @@ TSL_NATIVE(GL_Metagl__readPixels_7) {
     const GLsizei height = init_iscalar(threadenv, argv, 3, name);
     const GLenum format = static_cast<GLenum>(init_iscalar(threadenv, argv, 4, name));
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 5, name));
-    void* pixels = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
+    const auto pixels = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
 
-    if (pixels) glReadPixels(x, y, width, height, format, type, pixels);
+    if (pixels) glReadPixels(x, y, width, height, format, type, *pixels);
     return tsl::nil();
 }
 
@@ -67,10 +71,10 @@ TSL_NATIVE(GL_Metagl__texImage2D_9) {
     const GLint border = init_iscalar(threadenv, argv, 5, name);
     const GLenum format = static_cast<GLenum>(init_iscalar(threadenv, argv, 6, name));
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 7, name));
-    const void* pixels = tsl::pixel_buffer(threadenv, argv, 8, pixelbuffer_class, name);
+    const auto pixels = tsl::pixel_buffer(threadenv, argv, 8, pixelbuffer_class, name);
 
     if (pixels)
-        glTexImage2D(target, level, components, width, height, border, format, type, pixels);
+        glTexImage2D(target, level, components, width, height, border, format, type, *pixels);
     // The one place OpenGL's error state is read: right after the upload.
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "argconv.h"
+#include "preconditions.h"
 #include "tsl_native.h"
 
 namespace {
@@ -73,8 +74,13 @@ TSL_NATIVE(GLU_Metaglu__build2DMipmaps_7) {
     const int height = init_iscalar(threadenv, argv, 3, name);
     const int format = init_iscalar(threadenv, argv, 4, name);
     const int type = init_iscalar(threadenv, argv, 5, name);
-    const void* pixels = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
-    if (!pixels) return tsl::nil();
+    const auto buffer = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
+    if (!buffer) return tsl::nil();
+    const void* pixels = *buffer;
+    if (!tarsel_glu::has_pixels(threadenv, "gluBuild2DMipmaps", pixels) ||
+        !tarsel_glu::has_current_context(threadenv, "gluBuild2DMipmaps")) {
+        return tsl::nil();
+    }
     std::printf(
         "width=%d,height=%d,format=%d,type=%d,pixelbuf=0x%X (GL_RGBA=%d, GL_UNSIGNED_BYTE=%d)\n",
         width, height, format, type, static_cast<unsigned>(tsl::address_bits(pixels)), 6408, 5121);

@@ -61,7 +61,9 @@ void add_entry(Add add, int submenu) {
 
 TSL_NATIVE(GLUT_Metaglut__createMenu_0) {
     tsl_object_t* slot = tsl::push_value(threadenv, hmenu_class, 0);
-    if (!no_menu_in_use(threadenv, "glutCreateMenu")) return slot;
+    if (!no_menu_in_use(threadenv, "glutCreateMenu") ||
+        !display_mode_possible(threadenv, "glutCreateMenu"))
+        return slot;
     const int menu = glutCreateMenu(menu_choice);
     menu_made(menu);
     return tsl::fill(slot, hmenu_class, tsl::signed_payload(menu));

@@ -1,14 +1,16 @@
-// The states in which freeglut would end, crash or hang the process instead
-// of reporting an error.  Each kind has one row in preconditions.def and one
+// The states in which freeglut or X would end, crash or hang the process
+// instead of reporting an error.  Each kind has one row in preconditions.def and one
 // check here; a check that fails raises the row's error kind with the GLUT
 // function's name and what is wrong, and its caller skips the call and still
 // answers in its usual form.
 #ifndef TARSEL_GLUT_PRECONDITIONS_H
 #define TARSEL_GLUT_PRECONDITIONS_H
 
-#include <GL/freeglut_std.h>
+#include <GL/freeglut.h>
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "module.h"
 #include "registry.h"
@@ -34,15 +36,16 @@ inline constexpr const char* precondition_kinds[] = {
     tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, kind), function, what);
 }
 
-// A refusal whose text names a window or menu number.  The text lives on the
-// stack: a raise that unwinds skips destructors.
-[[gnu::cold, gnu::noinline]] inline void refuse_numbered(tsl_threadenv_t* threadenv,
-                                                         Precondition precondition,
-                                                         const char* function, const char* format,
-                                                         int number) {
-    char what[64];
-    std::snprintf(what, sizeof what, format, number);
-    refuse(threadenv, precondition, function, what);
+// A refusal whose text is formatted, as of a window or menu number or a
+// count.  The text lives on the stack: a raise that unwinds skips destructors.
+[[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void refuse_formatted(
+    tsl_threadenv_t* threadenv, Precondition check, const char* function, const char* format, ...) {
+    char what[160];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(what, sizeof what, format, values);
+    va_end(values);
+    refuse(threadenv, check, function, what);
 }
 
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
@@ -71,10 +74,12 @@ inline bool no_menu_in_use(tsl_threadenv_t* threadenv, const char* function) {
     return false;
 }
 
+// ---- Windows, menus and the loop ----------------------------------------------
+
 inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int window) {
     if (is_made_window(window)) return true;
-    refuse_numbered(threadenv, Precondition::is_live_window, function, "window %d does not exist",
-                    window);
+    refuse_formatted(threadenv, Precondition::is_live_window, function, "window %d does not exist",
+                     window);
     return false;
 }
 
@@ -82,8 +87,156 @@ inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int
 inline bool no_submenu_cycle(tsl_threadenv_t* threadenv, const char* function, int submenu) {
     const int current = glutGetMenu();
     if (current == 0 || !holds_menu(submenu, current)) return true;
-    refuse_numbered(threadenv, Precondition::no_submenu_cycle, function,
-                    "menu %d would contain itself", current);
+    refuse_formatted(threadenv, Precondition::no_submenu_cycle, function,
+                     "menu %d would contain itself", current);
+    return false;
+}
+
+// ---- Values that freeglut, X and GLX cannot take --------------------------------
+
+// freeglut indexes a shape's vertices with 16 bits: past this many it warns
+// that the indices wrap, and far past it fails to allocate or takes minutes.
+inline constexpr long long max_shape_vertices = 65535;
+
+// How freeglut builds a shape from its two counts, as measured: the counts
+// for which it builds nothing, and the vertices it makes otherwise.
+struct Mesh {
+    const char* first;  // GLUT's names of the counts
+    const char* second;
+    bool (*builds)(long long first, long long second);
+    long long (*vertices)(long long first, long long second);
+};
+
+inline constexpr Mesh sphere_mesh{
+    "slices", "stacks",
+    [](long long slices, long long stacks) { return slices != 0 && stacks >= 2; },
+    [](long long slices, long long stacks) { return slices * (stacks - 1) + 2; }};
+inline constexpr Mesh cone_mesh{
+    "slices", "stacks",
+    [](long long slices, long long stacks) { return slices != 0 && stacks >= 1; },
+    [](long long slices, long long stacks) { return slices * (stacks + 2) + 1; }};
+inline constexpr Mesh torus_mesh{
+    "sides", "rings", [](long long sides, long long rings) { return sides >= 2 && rings >= 2; },
+    [](long long sides, long long rings) { return sides * rings; }};
+
+// A negative first count of a shape that gets built ends the process in
+// freeglut's allocation.
+inline bool shape_fits(tsl_threadenv_t* threadenv, const char* function, const Mesh& mesh,
+                       int first, int second) {
+    if (!mesh.builds(first, second)) return true;
+    if (first < 0) {
+        refuse_formatted(threadenv, Precondition::shape_fits, function,
+                         "%s must be 0 or more, not %d", mesh.first, first);
+        return false;
+    }
+    const long long vertices = mesh.vertices(first, second);
+    if (vertices <= max_shape_vertices) return true;
+    refuse_formatted(threadenv, Precondition::shape_fits, function,
+                     "%d %s and %d %s make %lld vertices, more than %lld", first, mesh.first,
+                     second, mesh.second, vertices, max_shape_vertices);
+    return false;
+}
+
+// X carries a window's width and height in 16 bits and rejects 0.
+inline constexpr long long max_window_extent = 65535;
+
+inline bool in_extent_range(long long extent) { return extent >= 1 && extent <= max_window_extent; }
+
+inline bool extent_fits(tsl_threadenv_t* threadenv, const char* function, const char* dimension,
+                        int extent) {
+    if (in_extent_range(extent)) return true;
+    refuse_formatted(threadenv, Precondition::window_size_fits, function, "%s %d must be 1 to %lld",
+                     dimension, extent, max_window_extent);
+    return false;
+}
+
+inline bool window_size_fits(tsl_threadenv_t* threadenv, const char* function, int width,
+                             int height) {
+    return extent_fits(threadenv, function, "width", width) &&
+           extent_fits(threadenv, function, "height", height);
+}
+
+// freeglut keeps its default size for a width or height of 0 or less.
+inline bool initial_size_fits(tsl_threadenv_t* threadenv, const char* function, int width,
+                              int height) {
+    return window_size_fits(threadenv, function, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+// The width or height that GLUT_WINDOW_WIDTH or GLUT_WINDOW_HEIGHT reports
+// for `window`; the current window stays as it was.
+inline int window_extent(int window, GLenum state) {
+    const int current = glutGetWindow();
+    glutSetWindow(window);
+    const int extent = glutGet(state);
+    if (current != 0) glutSetWindow(current);
+    return extent;
+}
+
+// freeglut makes a negative subwindow width the room left in the parent,
+// parent width - x + width, and uses its size; until the parent has been
+// shown it takes the parent as 0 wide.  Both readings must fit.
+inline bool subwindow_extent_fits(tsl_threadenv_t* threadenv, const char* function,
+                                  const char* dimension, int extent, const char* axis, int offset,
+                                  int parent, GLenum parent_state) {
+    if (extent >= 0) return extent_fits(threadenv, function, dimension, extent);
+    const long long parent_extent = window_extent(parent, parent_state);
+    const long long shown = parent_extent - offset + extent;
+    const long long unshown = 0LL - offset + extent;
+    if (!in_extent_range(shown < 0 ? -shown : shown)) {
+        refuse_formatted(threadenv, Precondition::window_size_fits, function,
+                         "%s %d at %s %d makes %lld in a parent %lld in size, not 1 to %lld",
+                         dimension, extent, axis, offset, shown, parent_extent, max_window_extent);
+        return false;
+    }
+    if (!in_extent_range(unshown < 0 ? -unshown : unshown)) {
+        refuse_formatted(threadenv, Precondition::window_size_fits, function,
+                         "%s %d at %s %d makes %lld until the parent is shown, not 1 to %lld",
+                         dimension, extent, axis, offset, unshown, max_window_extent);
+        return false;
+    }
+    return true;
+}
+
+inline bool subwindow_size_fits(tsl_threadenv_t* threadenv, const char* function, int parent, int x,
+                                int y, int width, int height) {
+    return subwindow_extent_fits(threadenv, function, "width", width, "x", x, parent,
+                                 GLUT_WINDOW_WIDTH) &&
+           subwindow_extent_fits(threadenv, function, "height", height, "y", y, parent,
+                                 GLUT_WINDOW_HEIGHT);
+}
+
+inline bool mode_possible(unsigned mode) {
+    glutInitDisplayMode(mode);
+    return glutGet(GLUT_DISPLAY_MODE_POSSIBLE) != 0;
+}
+
+// freeglut ends the process when no frame-buffer configuration fits the
+// display mode of a new window or menu; only the first menu, outside colour
+// index mode, falls back to a fixed mode of its own.  Its own query
+// asks for more than window creation needs: creation also succeeds when the
+// mode is possible without multisampling, or without the first auxiliary
+// buffer (measured over every mode of bits 0 to 9, each with and without
+// bit 12, and over each higher bit).
+inline bool display_mode_possible(tsl_threadenv_t* threadenv, const char* function) {
+    const auto mode = static_cast<unsigned>(glutGet(GLUT_INIT_DISPLAY_MODE));
+    const bool possible = mode_possible(mode) || mode_possible(mode & ~GLUT_MULTISAMPLE) ||
+                          mode_possible(mode & ~GLUT_AUX);
+    glutInitDisplayMode(mode);
+    if (possible) return true;
+    refuse_formatted(threadenv, Precondition::display_mode_possible, function,
+                     "no visual has display mode 0x%X", mode);
+    return false;
+}
+
+// The longest property X takes in one request: its extended request length of
+// 4194303 words less the 28 bytes of the request itself.
+inline constexpr std::size_t max_title_bytes = 16777184;
+
+inline bool title_fits(tsl_threadenv_t* threadenv, const char* function, const char* title) {
+    const std::size_t length = std::strlen(title);
+    if (length <= max_title_bytes) return true;
+    refuse_formatted(threadenv, Precondition::title_fits, function,
+                     "a title of %zu bytes is longer than %zu", length, max_title_bytes);
     return false;
 }
 

@@ -18,17 +18,17 @@ using state_query = int (*)(GLenum state);
 tsl_object_t* width_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
                        font_width width, const char* name) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
-    void* font = font_arg(threadenv, argv, 0, font_class, name);
+    const auto font = font_arg(threadenv, argv, 0, font_class, name);
     tsl::check_arg(threadenv, argv, 1, char_class, name);
     return tsl::fill(slot, integer,
-                     tsl::signed_payload(font ? width(font, number_arg(argv, 1)) : 0));
+                     tsl::signed_payload(font ? width(*font, number_arg(argv, 1)) : 0));
 }
 
 void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
                     void (*draw)(void* font, int character), const char* name) {
-    void* font = font_arg(threadenv, argv, 0, font_class, name);
+    const auto font = font_arg(threadenv, argv, 0, font_class, name);
     tsl::check_arg(threadenv, argv, 1, char_class, name);
-    if (font) draw(font, number_arg(argv, 1));
+    if (font) draw(*font, number_arg(argv, 1));
 }
 
 // glutGet(GLUT_FULL_SCREEN) reads the current window without testing that

@@ -28,26 +28,46 @@ inline int convert<int>(tsl_threadenv_t* threadenv, tsl_object_t* argv, int inde
 
 // A braced list runs the converters strictly in argument order.
 template <class... Parameters, std::size_t... indices>
-void call_converted(void (*function)(Parameters...), [[maybe_unused]] tsl_threadenv_t* threadenv,
-                    [[maybe_unused]] tsl_object_t* argv, [[maybe_unused]] const char* name,
-                    std::index_sequence<indices...>) {
-    std::tuple<Parameters...> arguments{
-        convert<Parameters>(threadenv, argv, static_cast<int>(indices), name)...};
-    std::apply(function, arguments);
+std::tuple<Parameters...> converted(void (*)(Parameters...),
+                                    [[maybe_unused]] tsl_threadenv_t* threadenv,
+                                    [[maybe_unused]] tsl_object_t* argv,
+                                    [[maybe_unused]] const char* name,
+                                    std::index_sequence<indices...>) {
+    return {convert<Parameters>(threadenv, argv, static_cast<int>(indices), name)...};
 }
 
 template <class... Parameters>
-void call_converted(void (*function)(Parameters...), tsl_threadenv_t* threadenv, tsl_object_t* argv,
-                    const char* name) {
-    call_converted(function, threadenv, argv, name, std::index_sequence_for<Parameters...>{});
+std::tuple<Parameters...> converted(void (*function)(Parameters...), tsl_threadenv_t* threadenv,
+                                    tsl_object_t* argv, const char* name) {
+    return converted(function, threadenv, argv, name, std::index_sequence_for<Parameters...>{});
+}
+
+// A shape's two counts are its last two parameters.
+template <class... Parameters>
+bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& mesh,
+                const std::tuple<Parameters...>& arguments) {
+    constexpr std::size_t count = sizeof...(Parameters);
+    return shape_fits(threadenv, function, mesh, std::get<count - 2>(arguments),
+                      std::get<count - 1>(arguments));
 }
 
 }  // namespace tarsel_glut
 
-#define GLUT_RECEIVER_CALL(method, function)                                              \
-    TSL_NATIVE(GLUT_Metaglut_##method) {                                                  \
-        tarsel_glut::call_converted(function, threadenv, argv, "GLUT_Metaglut_" #method); \
-        return self;                                                                      \
+#define GLUT_RECEIVER_CALL(method, function)                                                     \
+    TSL_NATIVE(GLUT_Metaglut_##method) {                                                         \
+        std::apply(function,                                                                     \
+                   tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method)); \
+        return self;                                                                             \
+    }
+
+#define GLUT_SHAPE_CALL(method, function, mesh)                                            \
+    TSL_NATIVE(GLUT_Metaglut_##method) {                                                   \
+        const auto arguments =                                                             \
+            tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method);   \
+        if (tarsel_glut::counts_fit(threadenv, #function, tarsel_glut::mesh, arguments)) { \
+            std::apply(function, arguments);                                               \
+        }                                                                                  \
+        return self;                                                                       \
     }
 
 #define GLUT_WINDOW_CALL(method, function)                                     \

@@ -32,6 +32,9 @@ TSL_NATIVE(GLUT_Metaglut_initWindowPosition_2) {
 
 TSL_NATIVE(GLUT_Metaglut_initWindowSize_2) {
     check_args(threadenv, argv, "GLUT_GLUT_initSize_2", {integer, integer});
+    if (!initial_size_fits(threadenv, "glutInitWindowSize", number_arg(argv, 0),
+                           number_arg(argv, 1)))
+        return tsl::nil();
     glutInitWindowSize(number_arg(argv, 0), number_arg(argv, 1));
     return tsl::nil();
 }
@@ -49,6 +52,9 @@ TSL_NATIVE(GLUT_Metaglut__createWindow_1) {
     if (!glut_threadenv || !glut_obj) return tsl::nil();
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__createWindow_1");
     if (!title) return tsl::nil();
+    if (!title_fits(threadenv, "glutCreateWindow", title) ||
+        !display_mode_possible(threadenv, "glutCreateWindow"))
+        return tsl::nil();
     const int window = glutCreateWindow(title);
     window_made(window, 0);
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
@@ -64,7 +70,10 @@ TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
     const bool parent_accepted = tsl::check_arg(threadenv, argv, 0, hwindow_class, name);
     for (int index = 1; index <= 4; ++index) tsl::check_arg(threadenv, argv, index, integer, name);
     const int parent = number_arg(argv, 0);
-    if (!parent_accepted || !is_live_window(threadenv, "glutCreateSubWindow", parent)) return slot;
+    if (!parent_accepted || !is_live_window(threadenv, "glutCreateSubWindow", parent) ||
+        !subwindow_size_fits(threadenv, "glutCreateSubWindow", parent, number_arg(argv, 1),
+                             number_arg(argv, 2), number_arg(argv, 3), number_arg(argv, 4)))
+        return slot;
     const int window = glutCreateSubWindow(parent, number_arg(argv, 1), number_arg(argv, 2),
                                            number_arg(argv, 3), number_arg(argv, 4));
     if (window != 0) {
@@ -103,7 +112,8 @@ TSL_NATIVE(GLUT_Metaglut_setWindow_1) {
 
 TSL_NATIVE(GLUT_Metaglut__setWindowTitle_1) {
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setWindowTitle_1");
-    if (title && has_current_window(threadenv, "glutSetWindowTitle")) {
+    if (title && has_current_window(threadenv, "glutSetWindowTitle") &&
+        title_fits(threadenv, "glutSetWindowTitle", title)) {
         glutSetWindowTitle(title);
     }
     return self;
@@ -111,7 +121,8 @@ TSL_NATIVE(GLUT_Metaglut__setWindowTitle_1) {
 
 TSL_NATIVE(GLUT_Metaglut__setIconTitle_1) {
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setIconTitle_1");
-    if (title && has_current_window(threadenv, "glutSetIconTitle")) {
+    if (title && has_current_window(threadenv, "glutSetIconTitle") &&
+        title_fits(threadenv, "glutSetIconTitle", title)) {
         glutSetIconTitle(title);
     }
     return self;
@@ -126,7 +137,8 @@ TSL_NATIVE(GLUT_Metaglut_positionWindow_2) {
 
 TSL_NATIVE(GLUT_Metaglut_reshapeWindow_2) {
     check_args(threadenv, argv, "GLUT_Metaglut_reshapeWindow_2", {integer, integer});
-    if (has_current_window(threadenv, "glutReshapeWindow"))
+    if (has_current_window(threadenv, "glutReshapeWindow") &&
+        window_size_fits(threadenv, "glutReshapeWindow", number_arg(argv, 0), number_arg(argv, 1)))
         glutReshapeWindow(number_arg(argv, 0), number_arg(argv, 1));
     return self;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 // By <...>: a build against the VM's own runtime finds its headers first.
 #include <tarsel.h>
@@ -182,10 +183,11 @@ inline bool check_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int 
     return check_arg(arg, threadenv, argv, index, expected, name);
 }
 
-// The pixel pointer of a pixel-buffer argument, or null when it was rejected.
-inline void* pixel_buffer(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int index,
-                          tsl_sym_t pixelbuffer_class, const char* name) {
-    if (!check_arg(threadenv, argv, index, pixelbuffer_class, name)) return nullptr;
+// The pixel pointer of a pixel-buffer argument, empty when it was rejected.
+// An accepted buffer may hold a null pointer, which the callee may accept.
+inline std::optional<void*> pixel_buffer(tsl_threadenv_t* threadenv, const tsl_object_t* argv,
+                                         int index, tsl_sym_t pixelbuffer_class, const char* name) {
+    if (!check_arg(threadenv, argv, index, pixelbuffer_class, name)) return std::nullopt;
     return address_payload<void>(argv[index]);
 }
 

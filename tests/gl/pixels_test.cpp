@@ -1,5 +1,7 @@
 // The package initialiser and the pixel methods on a real Mesa context.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 
@@ -157,6 +159,65 @@ TEST_F(Pixels, AWrongIntegerIsReportedAndItsNumberStillUsed) {
     EXPECT_EQ(std::vector<uint8_t>(vm.pixels(buffer), vm.pixels(buffer) + 16),
               vm.raise_returns() ? repeated({0, 255, 0, 255}, 4) : repeated({0, 0, 0, 0}, 4))
         << "when the raise unwinds, the call ends before reading";
+}
+
+// An accepted buffer whose address is null reaches OpenGL: the texture is
+// allocated without data, and with a pixel buffer object bound null is its
+// offset 0; with none bound OpenGL takes it as no memory.
+TEST_F(Pixels, ANullPixelBufferReachesOpenGL) {
+    const tsl_object_t null_buffer = vm.handle(pixels_name, 0);
+
+    Output o = printed("_texImage2D", {constant("TEXTURE_2D"), i(0), rgba(), i(4), i(2), i(0),
+                                       rgba(), bytes(), null_buffer});
+    EXPECT_EQ(o.err, "");
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 4) << "the texture was allocated";
+
+    gl("clearColor", {vm.real(0), vm.real(0), vm.real(1), vm.real(1)});
+    gl("clear", {constant("COLOR_BUFFER_BIT")});
+    GLuint object;
+    glGenBuffers(1, &object);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, object);
+    glBufferData(GL_PIXEL_PACK_BUFFER, 4 * 4, nullptr, GL_STREAM_READ);
+    printed("_readPixels", {i(0), i(0), i(2), i(2), rgba(), bytes(), null_buffer});
+    const auto* packed =
+        static_cast<const uint8_t*>(glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY));
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(packed, packed + 16), repeated({0, 0, 255, 255}, 4));
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+
+    // The same bytes drawn back from the object, at the corner above.
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, object);
+    glBufferData(GL_PIXEL_UNPACK_BUFFER, 4, std::vector<uint8_t>{255, 255, 0, 255}.data(),
+                 GL_STREAM_DRAW);
+    gl("rasterPos2f", {vm.real(0), vm.real(0)});
+    o = printed("_drawPixels", {i(1), i(1), rgba(), bytes(), null_buffer});
+    EXPECT_EQ(o.out.rfind("GL_Metagl__drawPixels_5(1,1,6408,5121,0x0\n", 0), 0u) << o.out;
+    glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    glDeleteBuffers(1, &object);
+    EXPECT_EQ(read(32, 32, 1, 1), repeated({255, 255, 0, 255}, 1));
+    EXPECT_EQ(gl_error(), 0);
+
+    printed("_readPixels", {i(0), i(0), i(2), i(2), rgba(), bytes(), null_buffer});
+    printed("_drawPixels", {i(1), i(1), rgba(), bytes(), null_buffer});
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+class PixelsWithoutAContext : public GlPackage {};
+
+// glGetFloatv writes nothing without a context: the raster lines show zeros.
+TEST_F(PixelsWithoutAContext, DrawPixelsPrintsZeros) {
+    tsl_object_t buffer = vm.pixel_buffer(4);
+    const Output o = Vm::capture([&] {
+        gl("_drawPixels",
+           {vm.integer(1), vm.integer(1), constant("RGBA"), constant("UNSIGNED_BYTE"), buffer});
+    });
+    const std::string traced = o.out.substr(o.out.find('\n') + 1);
+    EXPECT_EQ(traced,
+              "glGet: x=0.000000, y=0.000000, z=0.000000, w=0.000000\nglGet: valid=0.000000\n");
+    EXPECT_TRUE(vm.errors().empty());
 }
 
 }  // namespace

@@ -374,5 +374,54 @@ TEST_F(Glu, PeerWithoutAQuadricNeverReachesGlu) {
     EXPECT_TRUE(vm.errors().empty());
 }
 
+std::vector<tsl_object_t> mipmap_args(Vm& vm, const tsl_object_t& pixels) {
+    return {vm.integer(GL_TEXTURE_2D), vm.integer(GL_RGBA),          vm.integer(2), vm.integer(2),
+            vm.integer(GL_RGBA),       vm.integer(GL_UNSIGNED_BYTE), pixels};
+}
+
+// The one raise of a _build2DMipmaps that GLU was not called for.
+::testing::AssertionResult refused(const Vm& vm, const Result& r, const std::string& kind,
+                                   const std::string& what) {
+    if (r.form != form_after_raise(vm, Form::nil))
+        return ::testing::AssertionFailure() << "not its usual result";
+    if (vm.errors().size() != 1u)
+        return ::testing::AssertionFailure() << vm.errors().size() << " raises";
+    const Error& e = vm.errors()[0];
+    if (e.kind == kind && e.text1 == "gluBuild2DMipmaps" && e.text2 == what)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "raised " << e.kind << "(" << e.text1 << ", " << e.text2 << ")";
+}
+
+// GLU reads the pixels through the address: null is refused, not handed on.
+TEST_F(Glu, NullPixelsAreRefusedBeforeGlu) {
+    GLuint texture;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    Result r;
+    const Output o = Vm::capture([&] {
+        r = vm.call("GLU", "glu", "_build2DMipmaps", mipmap_args(vm, vm.handle(pixelbuffer, 0)));
+    });
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(refused(vm, r, "NullPixels", "the pixel buffer's address is null"));
+    GLint width = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 0) << "no texture was built";
+    glDeleteTextures(1, &texture);
+}
+
+// Without a context GLU would hand the null version string to strtod.
+TEST(GluWithoutAContext, Build2DMipmapsIsRefused) {
+    Vm vm;
+    vm.load("GLU");
+    tsl_object_t pixels = vm.pixel_buffer(2 * 2 * 4);
+    Result r;
+    const Output o =
+        Vm::capture([&] { r = vm.call("GLU", "glu", "_build2DMipmaps", mipmap_args(vm, pixels)); });
+    EXPECT_EQ(o.out, "");
+    EXPECT_TRUE(refused(vm, r, "NoGLContext", "no current GL context"));
+    EXPECT_TRUE(vm.faults().empty());
+}
+
 }  // namespace
 }  // namespace tarsel::test

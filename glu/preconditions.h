@@ -1,0 +1,48 @@
+// The GLU module's guards against states in which GLU would crash the
+// process: each check raises the error kind of its row in preconditions.def,
+// naming the GLU function and what is wrong, and the method skips the call.
+#ifndef TARSEL_GLU_PRECONDITIONS_H
+#define TARSEL_GLU_PRECONDITIONS_H
+
+#include <GL/gl.h>
+
+#include "tsl_native.h"
+
+namespace tarsel_glu {
+
+enum class Precondition {
+#define GLU_PRECONDITION(check, kind, ...) check,
+#include "preconditions.def"
+#undef GLU_PRECONDITION
+};
+
+inline constexpr const char* precondition_kinds[] = {
+#define GLU_PRECONDITION(check, kind, ...) kind,
+#include "preconditions.def"
+#undef GLU_PRECONDITION
+};
+
+[[gnu::cold, gnu::noinline]] inline void refuse(tsl_threadenv_t* threadenv, Precondition check,
+                                                const char* function, const char* what) {
+    tarsel_runtime_error(
+        threadenv, tsl_threadenv_getsym(threadenv, precondition_kinds[static_cast<int>(check)]),
+        function, what);
+}
+
+// GLU asks OpenGL for its version before it builds mipmaps; without a
+// context the answer is null.
+inline bool has_current_context(tsl_threadenv_t* threadenv, const char* function) {
+    if (glGetString(GL_VERSION)) return true;
+    refuse(threadenv, Precondition::has_current_context, function, "no current GL context");
+    return false;
+}
+
+inline bool has_pixels(tsl_threadenv_t* threadenv, const char* function, const void* pixels) {
+    if (pixels) return true;
+    refuse(threadenv, Precondition::has_pixels, function, "the pixel buffer's address is null");
+    return false;
+}
+
+}  // namespace tarsel_glu
+
+#endif

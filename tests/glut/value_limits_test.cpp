@@ -1,0 +1,444 @@
+// Values that freeglut, X or GLX cannot take: shape counts that fail to
+// allocate, hang or wrap freeglut's indices, window sizes that reach X as 0 or
+// beyond 16 bits, display modes without a visual and titles longer than one X
+// request.  Each case runs in its own process: the process lives, the right
+// error is raised, GLUT is not called and the method answers in its usual
+// form.  The largest values still accepted really draw or make the window.
+#include <GL/freeglut.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <utility>
+
+#include "scenario.h"
+
+namespace tarsel::test {
+namespace {
+
+constexpr int side = 100;
+
+class ValueLimits : public GlutScenario {
+public:
+    using GlutScenario::glut;
+    using GlutScenario::vm;
+
+    tsl_object_t i(int value) const { return vm.integer(value); }
+    tsl_object_t real(float value) { return vm.real(value); }
+    tsl_object_t parent() {
+        if (!window_made) {
+            parent_window = create_window(0, 0, 200, 150);
+            window_made = true;
+        }
+        return parent_window;
+    }
+    void mode(unsigned bits) { glut("initDisplayMode", {i(static_cast<int>(bits))}); }
+
+protected:
+    void SetUp() override {
+        GlutScenario::SetUp();
+        load();
+        bind();
+    }
+
+    // GLUT's loop runs a moment, so that any request X refused would end the
+    // process now; `then` runs in the loop before it leaves, while freeglut
+    // still answers queries.
+    void settle(std::function<void()> then = [] {}) {
+        if (!window_made) return;
+        at(150, [this, then] {
+            then();
+            leave();
+        });
+        run(2000);
+    }
+
+    // The current window's size as freeglut has it after the loop has run.
+    std::pair<int, int> settled_size() {
+        std::pair<int, int> size{-1, -1};
+        settle([&] { size = {glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT)}; });
+        return size;
+    }
+    tsl_object_t make_window(const char* title) {
+        Result r;
+        Vm::capture([&] { r = glut("_createWindow", {vm.string(title)}); });
+        window_made = true;
+        EXPECT_EQ(r.form, Form::fresh) << title;
+        return r.value;
+    }
+
+    // Pixels of the current window's back buffer that are not black.
+    int lit_pixels() {
+        std::vector<unsigned char> rgba(side * side * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int lit = 0;
+        for (int k = 0; k < side * side; ++k) lit += rgba[k * 4] != 0;
+        return lit;
+    }
+
+    tsl_object_t parent_window{};
+    bool window_made = false;
+};
+
+// ---- Refused --------------------------------------------------------------------
+
+struct Refusal {
+    const char* name;
+    std::function<void(ValueLimits&)> before;  // the state the call meets
+    const char* method;
+    std::function<std::vector<tsl_object_t>(ValueLimits&)> args;
+    Form usual;
+    const char* kind;
+    const char* function;
+    std::string what;
+    std::size_t mismatches = 0;  // TypeMismatch raises before the refusal
+};
+
+using Args = std::vector<tsl_object_t>;
+
+void with_window(ValueLimits& t) { t.parent(); }
+
+// A Float passed where a count is expected reads as its bits: 1.0 is 1065353216.
+const std::string float_one_vertices =
+    "1065353216 slices and 1065353216 stacks make 1134977473776189442 vertices, more than 65535";
+
+std::string title_of(std::size_t bytes) { return std::string(bytes, 't'); }
+
+const Refusal refusals[] = {
+    {"SphereNegativeSlices", with_window, "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.i(-5), t.i(4)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidSphere", "slices must be 0 or more, not -5"},
+    {"SphereHundredThousandSquared", with_window, "wireSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.i(100000), t.i(100000)};
+     },
+     Form::receiver, "BadShapeCount", "glutWireSphere",
+     "100000 slices and 100000 stacks make 9999900002 vertices, more than 65535"},
+    {"SphereIntMaxSlices", with_window, "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.i(INT_MAX), t.i(2)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidSphere",
+     "2147483647 slices and 2 stacks make 2147483649 vertices, more than 65535"},
+    {"SphereOneVertexPastWrapping", with_window, "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.i(257), t.i(256)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidSphere",
+     "257 slices and 256 stacks make 65537 vertices, more than 65535"},
+    {"SphereFloatCounts", with_window, "wireSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.real(1), t.real(1)};
+     },
+     Form::receiver, "BadShapeCount", "glutWireSphere", float_one_vertices, 2},
+    {"ConeNegativeSlices", with_window, "wireCone",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.real(1), t.i(-5), t.i(4)};
+     },
+     Form::receiver, "BadShapeCount", "glutWireCone", "slices must be 0 or more, not -5"},
+    {"ConeFloatSlices", with_window, "solidCone",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.real(1), t.real(1), t.i(2)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidCone",
+     "1065353216 slices and 2 stacks make 4261412865 vertices, more than 65535", 1},
+    {"ConeOneVertexPastWrapping", with_window, "solidCone",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.real(1), t.i(1), t.i(65533)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidCone",
+     "1 slices and 65533 stacks make 65536 vertices, more than 65535"},
+    {"TorusIntMaxSides", with_window, "solidTorus",
+     [](ValueLimits& t) {
+         return Args{t.real(.3f), t.real(1), t.i(INT_MAX), t.i(2)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidTorus",
+     "2147483647 sides and 2 rings make 4294967294 vertices, more than 65535"},
+    {"TorusOneVertexPastWrapping", with_window, "wireTorus",
+     [](ValueLimits& t) {
+         return Args{t.real(.3f), t.real(1), t.i(256), t.i(256)};
+     },
+     Form::receiver, "BadShapeCount", "glutWireTorus",
+     "256 sides and 256 rings make 65536 vertices, more than 65535"},
+
+    {"SubwindowWidthZero", nullptr, "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(0), t.i(0), t.i(100)};
+     },
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 0 must be 1 to 65535"},
+    {"SubwindowHeight65536", nullptr, "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(0), t.i(100), t.i(65536)};
+     },
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 65536 must be 1 to 65535"},
+    {"SubwindowWidthTheWholeParent", nullptr, "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(0), t.i(-200), t.i(100)};
+     },
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow",
+     "width -200 at x 0 makes 0 in a parent 200 in size, not 1 to 65535"},
+    {"SubwindowHeightBeforeTheParentIsShown", nullptr, "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(-50), t.i(100), t.i(-50)};
+     },
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow",
+     "height -50 at y -50 makes 0 until the parent is shown, not 1 to 65535"},
+    {"ReshapeWidthZero", with_window, "reshapeWindow",
+     [](ValueLimits& t) {
+         return Args{t.i(0), t.i(100)};
+     },
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 65535"},
+    {"ReshapeBothZero", with_window, "reshapeWindow",
+     [](ValueLimits& t) {
+         return Args{t.i(0), t.i(0)};
+     },
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 65535"},
+    {"Reshape65536", with_window, "reshapeWindow",
+     [](ValueLimits& t) {
+         return Args{t.i(100), t.i(65536)};
+     },
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "height 65536 must be 1 to 65535"},
+    {"InitialSize65536", nullptr, "initWindowSize",
+     [](ValueLimits& t) {
+         return Args{t.i(65536), t.i(100)};
+     },
+     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 65536 must be 1 to 65535"},
+
+    {"StereoWindow", [](ValueLimits& t) { t.mode(GLUT_STEREO); }, "_createWindow",
+     [](ValueLimits& t) { return Args{t.vm.string("w")}; }, Form::nil, "NoVisual",
+     "glutCreateWindow", "no visual has display mode 0x100"},
+    {"IndexWindow", [](ValueLimits& t) { t.mode(GLUT_INDEX | GLUT_DOUBLE); }, "_createWindow",
+     [](ValueLimits& t) { return Args{t.vm.string("w")}; }, Form::nil, "NoVisual",
+     "glutCreateWindow", "no visual has display mode 0x3"},
+    {"EveryModeBitWindow", [](ValueLimits& t) { t.mode(~0u); }, "_createWindow",
+     [](ValueLimits& t) { return Args{t.vm.string("w")}; }, Form::nil, "NoVisual",
+     "glutCreateWindow", "no visual has display mode 0xFFFFFFFF"},
+    {"StereoSecondMenu",
+     [](ValueLimits& t) {
+         t.parent();
+         t.glut("_createMenu");
+         t.mode(GLUT_STEREO | GLUT_DOUBLE);
+     },
+     "_createMenu", [](ValueLimits&) { return Args{}; }, Form::fresh, "NoVisual", "glutCreateMenu",
+     "no visual has display mode 0x102"},
+
+    {"CreateWindowTitleOneByteTooLong", nullptr, "_createWindow",
+     [](ValueLimits& t) { return Args{t.vm.string(title_of(16777185))}; }, Form::nil,
+     "TitleTooLong", "glutCreateWindow", "a title of 16777185 bytes is longer than 16777184"},
+    {"WindowTitleOf16MiB", with_window, "_setWindowTitle",
+     [](ValueLimits& t) { return Args{t.vm.string(title_of(16 << 20))}; }, Form::receiver,
+     "TitleTooLong", "glutSetWindowTitle", "a title of 16777216 bytes is longer than 16777184"},
+    {"IconTitleOf17MiB", with_window, "_setIconTitle",
+     [](ValueLimits& t) { return Args{t.vm.string(title_of(17 << 20))}; }, Form::receiver,
+     "TitleTooLong", "glutSetIconTitle", "a title of 17825792 bytes is longer than 16777184"},
+};
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class Refused : public ValueLimits, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(Refused, RaisesSkipsGlutAndAnswersInItsUsualForm) {
+    const Refusal& c = GetParam();
+    if (c.before) c.before(*this);
+    const Args args = c.args(*this);
+    const int current = glutGetWindow();
+    vm.clear_errors();
+    Result r;
+    const Output printed = Vm::capture([&] { r = glut(c.method, args); });
+
+    // Only the CheckArg lines of the mismatches: no line of freeglut or X.
+    EXPECT_EQ(printed.err, "");
+    if (c.mismatches == 0) {
+        EXPECT_EQ(printed.out, "");
+    } else {
+        EXPECT_EQ(printed.out.rfind("CheckArg: ", 0), 0u) << printed.out;
+    }
+    const std::size_t raises = vm.raise_returns() ? c.mismatches + 1 : 1;
+    ASSERT_EQ(vm.errors().size(), raises);
+    const Error& last = vm.errors().back();
+    if (vm.raise_returns() || c.mismatches == 0) {
+        EXPECT_EQ(last.kind, c.kind);
+        EXPECT_EQ(last.text1, c.function);
+        EXPECT_EQ(last.text2, c.what);
+    } else {
+        EXPECT_EQ(last.kind, "TypeMismatch");
+    }
+    EXPECT_EQ(r.form, form_after_raise(vm, c.usual));
+    if (r.form == Form::fresh) {
+        EXPECT_EQ(r.value.nfields, 0);
+        EXPECT_EQ(tsl::payload_bits(r.value), 0u) << "no window or menu was made";
+    }
+    EXPECT_EQ(glutGetWindow(), current) << "the current window stays";
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, Refused, ::testing::ValuesIn(refusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Accepted at the limits -------------------------------------------------------
+
+struct Shape {
+    const char* name;
+    const char* method;
+    std::function<Args(ValueLimits&)> args;
+    bool draws;  // false: freeglut builds nothing for these counts
+};
+
+const Shape largest_shapes[] = {
+    {"SphereOf65282Vertices", "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.i(256), t.i(256)};
+     },
+     true},
+    {"SphereOf65535Vertices", "wireSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.i(1), t.i(65534)};
+     },
+     true},
+    {"ConeOf65535Vertices", "wireCone",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.real(.8f), t.i(1), t.i(65532)};
+     },
+     true},
+    {"ConeOf65533Vertices", "solidCone",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.real(.8f), t.i(3), t.i(21842)};
+     },
+     true},
+    {"TorusOf65535Vertices", "solidTorus",
+     [](ValueLimits& t) {
+         return Args{t.real(.2f), t.real(.6f), t.i(255), t.i(257)};
+     },
+     true},
+    {"SphereWithOneStackAndNegativeSlices", "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.i(-5), t.i(1)};
+     },
+     false},
+    {"ConeWithNoStacksAndNegativeSlices", "wireCone",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.real(.8f), t.i(-5), t.i(0)};
+     },
+     false},
+    {"TorusWithNegativeCounts", "wireTorus",
+     [](ValueLimits& t) {
+         return Args{t.real(.2f), t.real(.6f), t.i(-5), t.i(INT_MAX)};
+     },
+     false},
+};
+
+void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
+
+class LargestShape : public ValueLimits, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(LargestShape, DrawsWithoutAWarning) {
+    const Shape& c = GetParam();
+    create_window(0, 0, side, side);
+    window_made = true;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    const Args args = c.args(*this);
+    Result r;
+    const Output printed = Vm::capture([&] {
+        r = glut(c.method, args);
+        glFinish();
+    });
+    EXPECT_EQ(printed.out + printed.err, "") << "freeglut warns when its indices wrap";
+    EXPECT_TRUE(vm.errors().empty());
+    EXPECT_EQ(r.form, Form::receiver);
+    if (c.draws) {
+        EXPECT_GT(lit_pixels(), 0);
+    }
+    settle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LargestShape, ::testing::ValuesIn(largest_shapes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sizes, modes and titles just inside what X and GLX take.
+TEST_F(ValueLimits, LargestInitialSizeMakesTheWindow) {
+    EXPECT_EQ(glut("initWindowSize", {i(65535), i(1)}).form, Form::nil);
+    EXPECT_GT(tsl::payload_bits(make_window("wide")), 0u);
+    EXPECT_EQ(settled_size(), std::pair(65535, 1));
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// freeglut keeps its default size for sizes of 0 or less.
+TEST_F(ValueLimits, DefaultInitialSizesStillGoToGlut) {
+    EXPECT_EQ(glut("initWindowSize", {i(0), i(-5)}).form, Form::nil);
+    make_window("default");
+    EXPECT_EQ(settled_size(), std::pair(300, 300));
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(ValueLimits, LargestAndRelativeSubwindowSizesMakeTheWindow) {
+    const tsl_object_t top = parent();
+    const struct {
+        int x, y, width, height;
+    } sizes[] = {{0, 0, 65535, 1}, {0, 0, 1, 65535}, {50, 0, -100, 100}, {0, 0, -199, -149}};
+    for (const auto& s : sizes) {
+        const Result r = glut("createWindow", {top, i(s.x), i(s.y), i(s.width), i(s.height)});
+        ASSERT_EQ(r.form, Form::fresh);
+        EXPECT_GT(tsl::payload_bits(r.value), 0u) << s.width << " by " << s.height;
+        glutSetWindow(static_cast<int>(tsl::payload_bits(top)));
+    }
+    settle();
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(ValueLimits, ReshapeToTheLimitsReachesGlut) {
+    parent();
+    EXPECT_EQ(glut("reshapeWindow", {i(65535), i(1)}).form, Form::receiver);
+    EXPECT_EQ(settled_size(), std::pair(65535, 1));
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// freeglut's own query says no to these, yet makes their windows.
+TEST_F(ValueLimits, ModesThatFreeglutStillMakesAreAccepted) {
+    for (unsigned bits : {GLUT_MULTISAMPLE | GLUT_ACCUM | GLUT_DOUBLE | GLUT_DEPTH,
+                          GLUT_AUX | GLUT_DOUBLE | GLUT_DEPTH}) {
+        mode(bits);
+        make_window("mode");
+        EXPECT_EQ(glut("_createMenu").form, Form::fresh) << bits;
+    }
+    settle();
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+TEST_F(ValueLimits, LongestTitleReachesX) {
+    parent();
+    const std::string longest = title_of(16777184);
+    EXPECT_EQ(glut("_setWindowTitle", {vm.string(longest)}).form, Form::receiver);
+    EXPECT_EQ(glut("_setIconTitle", {vm.string(longest)}).form, Form::receiver);
+    settle();
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// An accepted font handle is handed on even when null: freeglut only warns.
+TEST_F(ValueLimits, NullFontReachesFreeglut) {
+    parent();
+    const tsl_object_t bitmap = handle("HBitmapFont", 0);
+    const tsl_object_t stroke = handle("HStrokeFont", 0);
+    const tsl_object_t a = vm.character('a');
+    const Output printed = Vm::capture([&] {
+        EXPECT_EQ(glut("bitmapCharacter", {bitmap, a}).form, Form::receiver);
+        EXPECT_TRUE(is_integer(glut("bitmapWitdh", {bitmap, a}), 0));
+        EXPECT_EQ(glut("strokeCharacter", {stroke, a}).form, Form::receiver);
+        EXPECT_TRUE(is_integer(glut("strokeWitdh", {stroke, a}), 0));
+    });
+    for (const char* function : {"glutBitmapCharacter: bitmap font 0x00000000 not found",
+                                 "glutBitmapWidth: bitmap font 0x00000000 not found",
+                                 "glutStrokeCharacter: stroke font 0x00000000 not found",
+                                 "glutStrokeWidth: stroke font 0x00000000 not found"}) {
+        EXPECT_NE(printed.err.find(function), std::string::npos) << printed.err;
+    }
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+}  // namespace
+}  // namespace tarsel::test
