@@ -21,6 +21,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -43,7 +44,7 @@ constexpr std::size_t calls_per_input = 64;
 constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this number
 
 // How far a numeric argument may range.
-enum class Range { any, size, positive, display_mode, handle };
+enum class Range { any, size, positive, extent, count, display_mode, handle };
 
 const std::set<std::string> excluded = {"GLUT_Metaglut__mainLoop_0"};
 
@@ -90,10 +91,10 @@ const std::map<std::string, std::map<int, Range>> ranges = {
      {{0, Range::handle},
       {1, Range::size},
       {2, Range::size},
-      {3, Range::positive},
-      {4, Range::positive}}},
-    {"GLUT_Metaglut_reshapeWindow_2", {{0, Range::positive}, {1, Range::positive}}},
-    {"GLUT_Metaglut_initWindowSize_2", {{0, Range::positive}, {1, Range::positive}}},
+      {3, Range::extent},
+      {4, Range::extent}}},
+    {"GLUT_Metaglut_reshapeWindow_2", {{0, Range::extent}, {1, Range::extent}}},
+    {"GLUT_Metaglut_initWindowSize_2", {{0, Range::extent}, {1, Range::extent}}},
     {"GLUT_Metaglut_positionWindow_2", {{0, Range::size}, {1, Range::size}}},
     {"GLUT_Metaglut_initWindowPosition_2", {{0, Range::size}, {1, Range::size}}},
     {"GLUT_Metaglut_initDisplayMode_1", {{0, Range::display_mode}}},
@@ -102,6 +103,14 @@ const std::map<std::string, std::map<int, Range>> ranges = {
 
 const unsigned display_modes[] = {GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH, GLUT_RGBA | GLUT_DOUBLE,
                                   GLUT_RGB | GLUT_SINGLE, GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL};
+
+// Window sizes that X cannot take, or that freeglut turns into such, beside
+// small ones; no accepted size is large, as drawing would need gigabytes.
+const int32_t extents[] = {0, -1, -64, -200, 65536, 70000, -65536, INT32_MIN, INT32_MAX};
+
+// Shape counts that freeglut cannot allocate, wraps, loops on, or builds
+// nothing from, and the largest it can.
+const int32_t counts[] = {-5, -1, 0, 1, 2, 255, 256, 65535, 100000, 1065353216, INT32_MAX};
 
 const float reals[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 64.0f, -0.25f, 1e-3f, 1e6f, -1e6f};
 
@@ -147,7 +156,8 @@ struct Fuzz {
     tarsel::Vm vm;
     std::vector<Method> methods;
     std::vector<uint32_t> constants;  // every GL and GLUT integer constant's value
-    tsl_object_t ints{}, floats{}, empty_ints{}, empty_floats{}, pixels{};
+    tsl_object_t ints{}, floats{}, empty_ints{}, empty_floats{}, pixels{}, null_pixels{},
+        too_long{};
     std::vector<tsl_object_t> strings, fonts;
     tsl_object_t peer{};
     int window = 0, main_menu = 0, sub_menu = 0;
@@ -181,8 +191,11 @@ struct Fuzz {
         empty_ints = vm.empty_array("tarsel/lang/Integer");
         empty_floats = vm.empty_array("tarsel/lang/Float");
         pixels = vm.pixel_buffer(pixel_bytes);
+        null_pixels = record("img/RGBAPixelBuffer", 0);
         for (const char* text : {"", "fuzz", "GL_ARB_multitexture", "a title of some length"})
             strings.push_back(vm.string(text));
+        // One byte past the longest title X takes.
+        too_long = vm.string(std::string(16777185, 't'));
         peer = vm.call("GLU", "Quadric", "createpeer").value;
 
         for (const auto& list : {tarsel::test::gl_methods(), tarsel::test::glu_methods(),
@@ -214,7 +227,15 @@ struct Fuzz {
                 return in.ConsumeIntegralInRange<uint32_t>(0, 64);
             case Range::positive:
                 return in.ConsumeIntegralInRange<uint32_t>(1, 64);
+            case Range::extent:
+                if (in.ConsumeBool()) return static_cast<uint32_t>(in.PickValueInArray(extents));
+                return in.ConsumeIntegralInRange<uint32_t>(1, 64);
+            case Range::count:
+                if (in.ConsumeBool()) return static_cast<uint32_t>(in.PickValueInArray(counts));
+                return in.ConsumeIntegralInRange<uint32_t>(0, 64);
             case Range::display_mode:
+                // Any mode bits, many with no visual.
+                if (in.ConsumeBool()) return in.ConsumeIntegralInRange<uint32_t>(0, 0x1FFF);
                 return in.PickValueInArray(display_modes);
             case Range::handle:
                 return no_such_handle;
@@ -291,13 +312,13 @@ struct Fuzz {
             case Kind::character:
                 return vm.character(in.ConsumeIntegralInRange<int32_t>(-1, 300));
             case Kind::string:
-                return pick(in, strings);
+                return in.ConsumeIntegralInRange(0, 15) ? pick(in, strings) : too_long;
             case Kind::int_array:
                 return in.ConsumeIntegralInRange(0, 7) ? ints : empty_ints;
             case Kind::float_array:
                 return in.ConsumeIntegralInRange(0, 7) ? floats : empty_floats;
             case Kind::pixel_buffer:
-                return pixels;
+                return in.ConsumeIntegralInRange(0, 7) ? pixels : null_pixels;
             case Kind::window:
                 return vm.handle("GLUT/HWindow", static_cast<uintptr_t>(pick_window(in)));
             case Kind::throwaway_window:
@@ -358,7 +379,7 @@ struct Fuzz {
         Range range = Range::any;
         const auto found = ranges.find(m.export_name);
         if (found != ranges.end() && found->second.count(index)) range = found->second.at(index);
-        if (is_shape(m.export_name) && m.args[index] == Kind::integer) range = Range::size;
+        if (is_shape(m.export_name) && m.args[index] == Kind::integer) range = Range::count;
         if (m.args[index] != Kind::any && in.ConsumeIntegral<uint8_t>() < 200) {
             tsl_object_t value = fitting(in, m.args[index], range);
             const auto sub = subclasses.find(tarsel::test::expected_class(m.args[index]));
