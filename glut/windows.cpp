@@ -72,7 +72,8 @@ TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
     const int parent = number_arg(argv, 0);
     if (!parent_accepted || !is_live_window(threadenv, "glutCreateSubWindow", parent) ||
         !subwindow_size_fits(threadenv, "glutCreateSubWindow", parent, number_arg(argv, 1),
-                             number_arg(argv, 2), number_arg(argv, 3), number_arg(argv, 4)))
+                             number_arg(argv, 2), number_arg(argv, 3), number_arg(argv, 4)) ||
+        !display_mode_possible(threadenv, "glutCreateSubWindow"))
         return slot;
     const int window = glutCreateSubWindow(parent, number_arg(argv, 1), number_arg(argv, 2),
                                            number_arg(argv, 3), number_arg(argv, 4));

@@ -217,6 +217,16 @@ const Refusal refusals[] = {
     {"EveryModeBitWindow", [](ValueLimits& t) { t.mode(~0u); }, "_createWindow",
      [](ValueLimits& t) { return Args{t.vm.string("w")}; }, Form::nil, "NoVisual",
      "glutCreateWindow", "no visual has display mode 0xFFFFFFFF"},
+    {"StereoSubwindow",
+     [](ValueLimits& t) {
+         t.parent();
+         t.mode(GLUT_STEREO);
+     },
+     "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(0), t.i(50), t.i(50)};
+     },
+     Form::fresh, "NoVisual", "glutCreateSubWindow", "no visual has display mode 0x100"},
     {"StereoSecondMenu",
      [](ValueLimits& t) {
          t.parent();
