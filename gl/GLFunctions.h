@@ -186,17 +186,9 @@ struct guard<&glDrawArrays> : reads_client_arrays {};
 template <>
 struct guard<&glArrayElement> : reads_client_arrays {};
 
-template <>
-struct guard<&glEnableClientState> : never_refuses {
-    static bool allows(tsl_threadenv_t*, const char*, GLenum) {
-        gl_preconditions::client_arrays_used = true;
-        return true;
-    }
-};
-
 // glEnable takes the client arrays too.
-template <>
-struct guard<&glEnable> : never_refuses {
+struct enables {
+    static constexpr bool can_refuse = false;
     static bool allows(tsl_threadenv_t*, const char*, GLenum capability) {
         gl_preconditions::note_enabled(capability);
         return true;
@@ -204,20 +196,10 @@ struct guard<&glEnable> : never_refuses {
 };
 
 template <>
-struct guard<&glBegin> : never_refuses {
-    static bool allows(tsl_threadenv_t*, const char*, GLenum) {
-        gl_preconditions::beginning_primitive();
-        return true;
-    }
-};
+struct guard<&glEnableClientState> : enables {};
 
 template <>
-struct guard<&glEnd> : never_refuses {
-    static bool allows(tsl_threadenv_t*, const char*) {
-        gl_preconditions::between_begin_and_end = false;
-        return true;
-    }
-};
+struct guard<&glEnable> : enables {};
 
 template <auto Function, class Signature = typename typed<Function>::type>
 struct wrapper;

@@ -32,21 +32,29 @@ const ClientArray client_arrays[] = {
      GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, "secondary colour"},
 };
 
+// What a query answers where OpenGL answers none.
+constexpr GLint unanswered = -1;
+
+struct Unbacked {
+    const ClientArray* array;  // null with every enabled array backed
+    bool unanswered;
+};
+
 // With a buffer object bound, a null pointer is offset 0 into it.
-const ClientArray* first_array_without_storage() {
-    if (!client_arrays_used) return nullptr;
+Unbacked first_array_without_storage() {
     for (const ClientArray& a : client_arrays) {
-        if (!glIsEnabled(a.array)) continue;
+        GLint enabled = unanswered;
+        glGetIntegerv(a.array, &enabled);
+        if (enabled == unanswered) return {nullptr, true};
+        if (!enabled) continue;
         GLvoid* pointer = nullptr;
         glGetPointerv(a.pointer, &pointer);
         GLint buffer = 0;
         glGetIntegerv(a.buffer, &buffer);
-        if (!pointer && !buffer) return &a;
+        if (!pointer && !buffer) return {&a, false};
     }
-    return nullptr;
+    return {nullptr, false};
 }
-
-const ClientArray* without_storage_at_begin = nullptr;
 
 }  // namespace
 
@@ -63,14 +71,17 @@ void note_enabled(GLenum capability) {
     }
 }
 
-void remember_arrays_at_begin() { without_storage_at_begin = first_array_without_storage(); }
-
 bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
-    const ClientArray* unbacked =
-        between_begin_and_end ? without_storage_at_begin : first_array_without_storage();
-    if (!unbacked) return true;
+    if (!client_arrays_used) return true;
+    const Unbacked found = first_array_without_storage();
+    if (found.unanswered) {
+        refuse(threadenv, Precondition::client_arrays_have_storage, function,
+               "OpenGL answers no query about the client arrays here");
+        return false;
+    }
+    if (!found.array) return true;
     const std::string what =
-        std::string("the ") + unbacked->name + " array is enabled but has no storage";
+        std::string("the ") + found.array->name + " array is enabled but has no storage";
     refuse(threadenv, Precondition::client_arrays_have_storage, function, what.c_str());
     return false;
 }

@@ -29,19 +29,11 @@ void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* f
 // can be, and nothing needs asking.
 inline bool client_arrays_used = false;
 
-// OpenGL answers no query between glBegin and glEnd, and no array can be
-// enabled or given storage there: what the arrays were at glBegin holds.
-inline bool between_begin_and_end = false;
-
 void note_enabled(GLenum capability);
-void remember_arrays_at_begin();
 
-inline void beginning_primitive() {
-    between_begin_and_end = true;
-    if (client_arrays_used) remember_arrays_at_begin();
-}
-
-// No enabled client array would be read through a null pointer.
+// No enabled client array would be read through a null pointer.  Between
+// glBegin and glEnd, and with no current context, OpenGL answers no query;
+// once a client array has been enabled, a call there is refused too.
 bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function);
 
 }  // namespace gl_preconditions
