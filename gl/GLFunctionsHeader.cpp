@@ -29,7 +29,7 @@ TSL_NATIVE(GL_Metagl__drawPixels_5) {
     const GLsizei height = init_iscalar(threadenv, argv, 1, name);
     const GLenum format = static_cast<GLenum>(init_iscalar(threadenv, argv, 2, name));
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 3, name));
-    const auto pixels = tsl::pixel_buffer(threadenv, argv, 4, pixelbuffer_class, name);
+    const auto pixels = tsl::address_arg(threadenv, argv, 4, pixelbuffer_class, name);
 
     std::printf("GL_Metagl__drawPixels_5(%d,%d,%d,%d,0x%X\n", width, height,
                 static_cast<int>(format), static_cast<int>(type),
@@ -55,7 +55,7 @@ TSL_NATIVE(GL_Metagl__readPixels_7) {
     const GLsizei height = init_iscalar(threadenv, argv, 3, name);
     const GLenum format = static_cast<GLenum>(init_iscalar(threadenv, argv, 4, name));
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 5, name));
-    const auto pixels = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
+    const auto pixels = tsl::address_arg(threadenv, argv, 6, pixelbuffer_class, name);
 
     if (pixels) glReadPixels(x, y, width, height, format, type, *pixels);
     return tsl::nil();
@@ -71,7 +71,7 @@ TSL_NATIVE(GL_Metagl__texImage2D_9) {
     const GLint border = init_iscalar(threadenv, argv, 5, name);
     const GLenum format = static_cast<GLenum>(init_iscalar(threadenv, argv, 6, name));
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 7, name));
-    const auto pixels = tsl::pixel_buffer(threadenv, argv, 8, pixelbuffer_class, name);
+    const auto pixels = tsl::address_arg(threadenv, argv, 8, pixelbuffer_class, name);
 
     if (pixels)
         glTexImage2D(target, level, components, width, height, border, format, type, *pixels);

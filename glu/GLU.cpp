@@ -74,7 +74,7 @@ TSL_NATIVE(GLU_Metaglu__build2DMipmaps_7) {
     const int height = init_iscalar(threadenv, argv, 3, name);
     const int format = init_iscalar(threadenv, argv, 4, name);
     const int type = init_iscalar(threadenv, argv, 5, name);
-    const auto buffer = tsl::pixel_buffer(threadenv, argv, 6, pixelbuffer_class, name);
+    const auto buffer = tsl::address_arg(threadenv, argv, 6, pixelbuffer_class, name);
     if (!buffer) return tsl::nil();
     const void* pixels = *buffer;
     if (!tarsel_glu::has_pixels(threadenv, "gluBuild2DMipmaps", pixels) ||

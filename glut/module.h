@@ -5,7 +5,6 @@
 #define TARSEL_GLUT_MODULE_H
 
 #include <initializer_list>
-#include <optional>
 
 #include "tsl_native.h"
 
@@ -92,15 +91,6 @@ inline const char* string_arg(tsl_threadenv_t* threadenv, const tsl_object_t* ar
                               const char* name) {
     if (!tsl::check_arg(threadenv, argv, index, strbuf_class, name)) return nullptr;
     return tsl::address_payload<const char>(*tsl::address_payload<tsl_object_t>(argv[index]));
-}
-
-// A font handle is the full address of one of GLUT's font objects; empty when
-// the check failed.  freeglut only warns about an address that is none of its
-// fonts, null included.
-inline std::optional<void*> font_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv,
-                                     int index, tsl_sym_t font_class, const char* name) {
-    if (!tsl::check_arg(threadenv, argv, index, font_class, name)) return std::nullopt;
-    return tsl::address_payload<void>(argv[index]);
 }
 
 }  // namespace tarsel_glut

@@ -15,10 +15,12 @@ constexpr tsl_sym_t integer = tsl::integer_type;
 using font_width = int (*)(void* font, int character);
 using state_query = int (*)(GLenum state);
 
+// A font handle is the full address of one of GLUT's font objects; freeglut
+// only warns about an address that is none of its fonts, null included.
 tsl_object_t* width_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
                        font_width width, const char* name) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
-    const auto font = font_arg(threadenv, argv, 0, font_class, name);
+    const auto font = tsl::address_arg(threadenv, argv, 0, font_class, name);
     tsl::check_arg(threadenv, argv, 1, char_class, name);
     return tsl::fill(slot, integer,
                      tsl::signed_payload(font ? width(*font, number_arg(argv, 1)) : 0));
@@ -26,7 +28,7 @@ tsl_object_t* width_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t
 
 void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t font_class,
                     void (*draw)(void* font, int character), const char* name) {
-    const auto font = font_arg(threadenv, argv, 0, font_class, name);
+    const auto font = tsl::address_arg(threadenv, argv, 0, font_class, name);
     tsl::check_arg(threadenv, argv, 1, char_class, name);
     if (font) draw(*font, number_arg(argv, 1));
 }

@@ -183,11 +183,12 @@ inline bool check_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int 
     return check_arg(arg, threadenv, argv, index, expected, name);
 }
 
-// The pixel pointer of a pixel-buffer argument, empty when it was rejected.
-// An accepted buffer may hold a null pointer, which the callee may accept.
-inline std::optional<void*> pixel_buffer(tsl_threadenv_t* threadenv, const tsl_object_t* argv,
-                                         int index, tsl_sym_t pixelbuffer_class, const char* name) {
-    if (!check_arg(threadenv, argv, index, pixelbuffer_class, name)) return std::nullopt;
+// The address an argument carries as its payload (a pixel buffer's pixels, a
+// font), empty when it was rejected.  An accepted one may hold a null address,
+// which the callee may accept.
+inline std::optional<void*> address_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv,
+                                        int index, tsl_sym_t expected, const char* name) {
+    if (!check_arg(threadenv, argv, index, expected, name)) return std::nullopt;
     return address_payload<void>(argv[index]);
 }
 
