@@ -1,10 +1,16 @@
 #include "preconditions.h"
 
-#include <string>
+#include <cstdio>
 
 namespace gl_preconditions {
 
 namespace {
+
+enum class Precondition {
+#define GL_PRECONDITION(check, ...) check,
+#include "preconditions.def"
+#undef GL_PRECONDITION
+};
 
 const char* const error_kinds[] = {
 #define GL_PRECONDITION(check, kind, ...) kind,
@@ -56,8 +62,7 @@ Unbacked first_array_without_storage() {
     return {nullptr, false};
 }
 
-}  // namespace
-
+// Raises the row's error kind with the function's name and what is wrong.
 void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* function,
             const char* what) {
     tarsel_runtime_error(
@@ -65,10 +70,13 @@ void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* f
         function, what);
 }
 
-void note_enabled(GLenum capability) {
+}  // namespace
+
+bool is_client_array(GLenum capability) {
     for (const ClientArray& a : client_arrays) {
-        if (a.array == capability) client_arrays_used = true;
+        if (a.array == capability) return true;
     }
+    return false;
 }
 
 bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
@@ -80,9 +88,11 @@ bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function
         return false;
     }
     if (!found.array) return true;
-    const std::string what =
-        std::string("the ") + found.array->name + " array is enabled but has no storage";
-    refuse(threadenv, Precondition::client_arrays_have_storage, function, what.c_str());
+    // On the stack: a raise that unwinds skips destructors.
+    char what[80];
+    std::snprintf(what, sizeof what, "the %s array is enabled but has no storage",
+                  found.array->name);
+    refuse(threadenv, Precondition::client_arrays_have_storage, function, what);
     return false;
 }
 

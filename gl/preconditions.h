@@ -1,7 +1,7 @@
 // The states in which OpenGL would crash the process.  The wrappers that meet
-// one test it after converting their arguments, raise the error of its row of
-// preconditions.def naming the OpenGL function and what is wrong, and skip the
-// call.
+// one test it after converting their arguments; a check that fails raises the
+// error of its row of preconditions.def, naming the OpenGL function and what
+// is wrong, and the wrapper skips the call.
 #ifndef TARSEL_GL_PRECONDITIONS_H
 #define TARSEL_GL_PRECONDITIONS_H
 
@@ -11,16 +11,6 @@
 
 namespace gl_preconditions {
 
-enum class Precondition {
-#define GL_PRECONDITION(check, ...) check,
-#include "preconditions.def"
-#undef GL_PRECONDITION
-};
-
-// Raises the row's error kind with the function's name and what is wrong.
-void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* function,
-            const char* what);
-
 // ---- Client arrays --------------------------------------------------------------
 // OpenGL reads every enabled client array through its pointer, and of them a
 // tarsel program can give storage only to the edge flags.
@@ -29,7 +19,12 @@ void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* f
 // can be, and nothing needs asking.
 inline bool client_arrays_used = false;
 
-void note_enabled(GLenum capability);
+bool is_client_array(GLenum capability);
+
+// On glEnable and glEnableClientState; once the flag is set, at no cost.
+inline void note_enabled(GLenum capability) {
+    if (!client_arrays_used && is_client_array(capability)) client_arrays_used = true;
+}
 
 // No enabled client array would be read through a null pointer.  Between
 // glBegin and glEnd, and with no current context, OpenGL answers no query;
