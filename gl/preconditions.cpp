@@ -1,7 +1,5 @@
 #include "preconditions.h"
 
-#include <cstdio>
-
 namespace gl_preconditions {
 
 namespace {
@@ -65,9 +63,7 @@ Unbacked first_array_without_storage() {
 // Raises the row's error kind with the function's name and what is wrong.
 void refuse(tsl_threadenv_t* threadenv, Precondition precondition, const char* function,
             const char* what) {
-    tarsel_runtime_error(
-        threadenv, tsl_threadenv_getsym(threadenv, error_kinds[static_cast<int>(precondition)]),
-        function, what);
+    tsl::raise_error(threadenv, error_kinds[static_cast<int>(precondition)], function, what);
 }
 
 }  // namespace
@@ -88,11 +84,9 @@ bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function
         return false;
     }
     if (!found.array) return true;
-    // On the stack: a raise that unwinds skips destructors.
-    char what[80];
-    std::snprintf(what, sizeof what, "the %s array is enabled but has no storage",
-                  found.array->name);
-    refuse(threadenv, Precondition::client_arrays_have_storage, function, what);
+    tsl::raise_formatted(
+        threadenv, error_kinds[static_cast<int>(Precondition::client_arrays_have_storage)],
+        function, "the %s array is enabled but has no storage", found.array->name);
     return false;
 }
 

@@ -24,9 +24,7 @@ inline constexpr const char* precondition_kinds[] = {
 
 [[gnu::cold, gnu::noinline]] inline void refuse(tsl_threadenv_t* threadenv, Precondition check,
                                                 const char* function, const char* what) {
-    tarsel_runtime_error(
-        threadenv, tsl_threadenv_getsym(threadenv, precondition_kinds[static_cast<int>(check)]),
-        function, what);
+    tsl::raise_error(threadenv, precondition_kinds[static_cast<int>(check)], function, what);
 }
 
 // GLU asks OpenGL for its version before it builds mipmaps; without a

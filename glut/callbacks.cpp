@@ -13,8 +13,7 @@ bool set_receiver(tsl_threadenv_t* threadenv, const tsl_object_t& value, tsl_obj
     if (record.type == 0) return false;
     callback = tsl_threadenv_get_method4tf(glut_threadenv, record.type, mid);
     if (!callback) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"), missing,
-                             "");
+        tsl::raise_error(threadenv, "NoSuchMethod", missing, "");
     }
     return true;
 }

@@ -61,12 +61,10 @@ TSL_NATIVE(GLUT_Metaglut__init_0) {
     tsl_gc_lock(&computer);
     tsl_gc_lock(&menustate);
     if (!glut_obj) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchGlobal"),
-                             "GLUT/glut is not defined", "");
+        tsl::raise_error(threadenv, "NoSuchGlobal", "GLUT/glut is not defined", "");
     }
     for (int i = 0; i < missing_count; ++i) {
-        tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "NoSuchMethod"),
-                             missing[i]->missing, "");
+        tsl::raise_error(threadenv, "NoSuchMethod", missing[i]->missing, "");
     }
     return self;
 }

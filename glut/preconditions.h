@@ -8,7 +8,6 @@
 
 #include <GL/freeglut.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -32,20 +31,16 @@ inline constexpr const char* precondition_kinds[] = {
 [[gnu::cold, gnu::noinline]] inline void refuse(tsl_threadenv_t* threadenv,
                                                 Precondition precondition, const char* function,
                                                 const char* what) {
-    const char* kind = precondition_kinds[static_cast<int>(precondition)];
-    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, kind), function, what);
+    tsl::raise_error(threadenv, precondition_kinds[static_cast<int>(precondition)], function, what);
 }
 
-// A refusal whose text is formatted, as of a window or menu number or a
-// count.  The text lives on the stack: a raise that unwinds skips destructors.
-[[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void refuse_formatted(
-    tsl_threadenv_t* threadenv, Precondition check, const char* function, const char* format, ...) {
-    char what[160];
-    va_list values;
-    va_start(values, format);
-    std::vsnprintf(what, sizeof what, format, values);
-    va_end(values);
-    refuse(threadenv, check, function, what);
+// A refusal whose text is formatted, as of a window or menu number or a count.
+template <class... Values>
+[[gnu::cold]] inline void refuse_formatted(tsl_threadenv_t* threadenv, Precondition check,
+                                           const char* function, const char* format,
+                                           Values... values) {
+    tsl::raise_formatted(threadenv, precondition_kinds[static_cast<int>(check)], function, format,
+                         values...);
 }
 
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {

@@ -8,6 +8,7 @@
 #error "tsl_native.h needs C++17 or later (argconv.h alone serves C and older C++)"
 #endif
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,27 @@ inline void resolve_class(tsl_threadenv_t* threadenv, tsl_sym_t& cache, const ch
     }
 }
 
+// ---- Runtime errors -----------------------------------------------------------
+
+// The one door for every runtime error a module raises: the error kind by
+// name, then its two texts.
+[[gnu::cold, gnu::noinline]] inline void raise_error(tsl_threadenv_t* threadenv, const char* kind,
+                                                     const char* text1, const char* text2) {
+    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, kind), text1, text2);
+}
+
+// The same with text 2 formatted.  The text lives on the stack: a raise that
+// unwinds skips destructors.
+[[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void raise_formatted(
+    tsl_threadenv_t* threadenv, const char* kind, const char* text1, const char* format, ...) {
+    char text2[160];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text2, sizeof text2, format, values);
+    va_end(values);
+    raise_error(threadenv, kind, text1, text2);
+}
+
 // ---- The argument check -----------------------------------------------------
 
 inline constexpr char check_arg_format[] = "CheckArg: %s arg #%d: <%s> instead of <%s>\n";
@@ -133,9 +155,8 @@ inline const tsl_object_t* argument_at(const tsl_object_t* argv, int index) {
 // "TypeMismatch" carries the expected name first, the actual one second.
 [[gnu::cold, gnu::noinline]] inline void raise_type_mismatch(tsl_threadenv_t* threadenv,
                                                              tsl_sym_t expected, tsl_sym_t actual) {
-    tarsel_runtime_error(threadenv, tsl_threadenv_getsym(threadenv, "TypeMismatch"),
-                         tsl_threadenv_get_str4sym(threadenv, expected),
-                         tsl_threadenv_get_str4sym(threadenv, actual));
+    raise_error(threadenv, "TypeMismatch", tsl_threadenv_get_str4sym(threadenv, expected),
+                tsl_threadenv_get_str4sym(threadenv, actual));
 }
 
 // Takes the record by address, so that the accepting path hands over one
