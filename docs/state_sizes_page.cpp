@@ -5,23 +5,13 @@
 #include <string>
 
 #include "reference.h"
+#include "state_sizes.h"
 
 namespace reference {
 namespace {
 
-struct State {
-    const char* name;
-    int values;  // 0: as many as `count_state` holds
-    const char* count_state;
-};
-
-constexpr State states[] = {
-#define GL_STATE(name, values) {#name, values, nullptr},
-#define GL_LISTED_STATE(name, count_state) {#name, 0, #count_state},
-#include "state_sizes.def"
-#undef GL_STATE
-#undef GL_LISTED_STATE
-};
+using gl_states::State;
+using gl_states::states;
 
 const char* intro = R"(
 ## Values of each state

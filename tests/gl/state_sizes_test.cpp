@@ -1,6 +1,8 @@
 // The getters write exactly as many values as gl/state_sizes.def gives for
 // each state: every state is queried through the binding into an array
 // filled with a pattern no value has, and the values written are counted.
+#include "state_sizes.h"
+
 #include <cstring>
 #include <string>
 
@@ -9,19 +11,8 @@
 namespace tarsel::test {
 namespace {
 
-struct State {
-    const char* name;
-    int values;  // 0: as many as `count_state` holds
-    const char* count_state;
-};
-
-constexpr State states[] = {
-#define GL_STATE(name, values) {#name, values, nullptr},
-#define GL_LISTED_STATE(name, count_state) {#name, 0, #count_state},
-#include "state_sizes.def"
-#undef GL_STATE
-#undef GL_LISTED_STATE
-};
+using gl_states::State;
+using gl_states::states;
 
 // Room for far more than any state has; 256 flags for getBooleanv.
 constexpr int room = 64;
