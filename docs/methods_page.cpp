@@ -50,13 +50,15 @@ or written past its end, and the process may crash. Pass at least:
   type's size bytes (a packed type such as `UNSIGNED_SHORT_5_6_5` holds a whole
   pixel), each row rounded up to a multiple of the row alignment:
   `PACK_ALIGNMENT` for `_readPixels`, `UNPACK_ALIGNMENT` for the others, 4
-  unless `pixelStorei` set it;
+  unless `pixelStorei` set it (which can also set a longer row or skip rows
+  and pixels: those count too);
 - `getFloatv`, `getIntegerv`: the queried state's number of values, from
   [Values of each state](#values-of-each-state) (16 for a matrix); `getBooleanv`:
   as many flags, four to an element;
 - `selectBuffer`, `feedbackBuffer`: the size given (argument 0);
 - `genTextures`, `deleteTextures`, `prioritizeTextures`, `areTexturesResident`:
-  n (argument 0) names, and n flags for the residences;
+  n (argument 0) elements in each array, but n flags, (n + 3) / 4 elements,
+  for the residences `areTexturesResident` writes;
 - every other array: the elements in its *Array lengths* column, counted from
   the arguments as it says.
 
