@@ -368,7 +368,8 @@ TEST_F(Glu, PeerWithoutALiveQuadricIsRefusedBeforeGlu) {
     tsl_object_t* live = new_peer();
     const tsl_object_t empty = vm.handle(peer_class, 0);
     int not_a_quadric = 0;
-    const tsl_object_t stranger = vm.handle(peer_class, reinterpret_cast<uintptr_t>(&not_a_quadric));
+    const tsl_object_t stranger =
+        vm.handle(peer_class, reinterpret_cast<uintptr_t>(&not_a_quadric));
 
     glClear(GL_COLOR_BUFFER_BIT);
     glColor3f(1, 1, 1);
