@@ -160,6 +160,9 @@ constexpr GlutCall glut_calls[] = {
 struct Lengths {
     const char* rule;
     const char* families[4];
+    // The methods of the families that Mesa may read 4 values from, whatever
+    // the pname, while it compiles a display list.
+    const char* four_in_lists[2] = {};
 };
 
 constexpr Lengths array_lengths[] = {
@@ -177,15 +180,15 @@ constexpr Lengths array_lengths[] = {
     {"a flag for every vertex that is drawn, stride (argument 0) bytes apart, or 1 when it is 0; "
      "four flags to an element",
      {"edgeFlagPointer"}},
-    {"as many as the queried state has values: 16 for a matrix (`MODELVIEW_MATRIX`, ...), 4 for "
-     "`VIEWPORT`, `COLOR_CLEAR_VALUE`, `CURRENT_COLOR`, `SCISSOR_BOX`, 3 for `CURRENT_NORMAL`, 2 "
-     "for `DEPTH_RANGE`, `MAX_VIEWPORT_DIMS`, `POLYGON_MODE`, `LINE_WIDTH_RANGE`, 1 for most",
+    {"as many as the queried state has values, by [Values of each state](#values-of-each-state): "
+     "16 for a matrix, as many as `NUM_COMPRESSED_TEXTURE_FORMATS` says for "
+     "`COMPRESSED_TEXTURE_FORMATS`",
      {"getFloat", "getInteger"}},
-    {"as many flags as the queried state has values (4 for `COLOR_WRITEMASK`, 1 for most), four "
-     "to an element",
+    {"as many flags as the queried state has values, by [Values of each "
+     "state](#values-of-each-state), four to an element: 4 elements for a matrix",
      {"getBoolean"}},
-    {"4 for `FOG_COLOR`; 1 for the others", {"fog"}},
-    {"4 for `LIGHT_MODEL_AMBIENT`; 1 for the others", {"lightModel"}},
+    {"4 for `FOG_COLOR`; 1 for the others", {"fog"}, {"fogfv"}},
+    {"4 for `LIGHT_MODEL_AMBIENT`; 1 for the others", {"lightModel"}, {"lightModelfv"}},
     {"4 for `AMBIENT`, `DIFFUSE`, `SPECULAR`, `POSITION`; 3 for `SPOT_DIRECTION`; 1 for the "
      "others",
      {"light", "getLight"}},
@@ -196,8 +199,12 @@ constexpr Lengths array_lengths[] = {
      "`SHININESS`",
      {"getMaterial"}},
     {"4 for `TEXTURE_ENV_COLOR`; 1 for the others", {"texEnv", "getTexEnv"}},
-    {"4 for `OBJECT_PLANE`, `EYE_PLANE`; 1 for `TEXTURE_GEN_MODE`", {"texGen", "getTexGen"}},
-    {"4 for `TEXTURE_BORDER_COLOR`; 1 for the others", {"texParameter", "getTexParameter"}},
+    {"4 for `OBJECT_PLANE`, `EYE_PLANE`; 1 for `TEXTURE_GEN_MODE`",
+     {"texGen"},
+     {"texGenfv", "texGeniv"}},
+    {"4 for `OBJECT_PLANE`, `EYE_PLANE`; 1 for `TEXTURE_GEN_MODE`", {"getTexGen"}},
+    {"4 for `TEXTURE_BORDER_COLOR`; 1 for the others", {"texParameter"}, {"texParameterfv"}},
+    {"4 for `TEXTURE_BORDER_COLOR`; 1 for the others", {"getTexParameter"}},
     {"4 (`COLOR_TABLE_SCALE`, `COLOR_TABLE_BIAS`)", {"colorTableParameter"}},
     {"4 for `COLOR_TABLE_SCALE`, `COLOR_TABLE_BIAS`; 1 for the others", {"getColorTableParameter"}},
     {"4 for `CONVOLUTION_BORDER_COLOR`, `CONVOLUTION_FILTER_SCALE`, `CONVOLUTION_FILTER_BIAS`; 1 "
@@ -254,6 +261,12 @@ std::string lengths_of(const std::string& method, std::set<std::string>& used) {
         for (const char* listed : row.families) {
             if (listed && f == listed) {
                 used.insert(f);
+                for (const char* four : row.four_in_lists) {
+                    if (four && method == four)
+                        return std::string(row.rule) +
+                               "; but pass 4 whatever the pname: inside a display list "
+                               "(`newList`) Mesa may read 4 for any pname";
+                }
                 return row.rule;
             }
         }

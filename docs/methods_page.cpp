@@ -38,9 +38,31 @@ the name in the *Reported as* column where the method reports another. An Intege
 array where a Float array is expected, or the reverse, raises "TypeMismatch"
 without a line. *receiver* means the method answers the object it was sent to.
 
-Arrays go to OpenGL by address, never copied, and their length is not checked:
-each must hold at least the elements in the *Array lengths* column, counted
-from the arguments as it says. Byte flags (`getBooleanv`, `edgeFlagv`,
+## Lengths the binding cannot check
+
+**Every array's length is the program's contract.** Arrays and pixel buffers go
+to OpenGL and GLU by address, never copied, and the runtime gives a native
+method no length of a packed array or a pixel buffer: what is too short is read
+or written past its end, and the process may crash. Pass at least:
+
+- a pixel buffer (`_drawPixels`, `_readPixels`, `_texImage2D`,
+  `_build2DMipmaps`): height rows of width × the format's components × the
+  type's size bytes (a packed type such as `UNSIGNED_SHORT_5_6_5` holds a whole
+  pixel), each row rounded up to a multiple of the row alignment:
+  `PACK_ALIGNMENT` for `_readPixels`, `UNPACK_ALIGNMENT` for the others, 4
+  unless `pixelStorei` set it (which can also set a longer row or skip rows
+  and pixels: those count too);
+- `getFloatv`, `getIntegerv`: the queried state's number of values, from
+  [Values of each state](#values-of-each-state) (16 for a matrix); `getBooleanv`:
+  as many flags, four to an element;
+- `selectBuffer`, `feedbackBuffer`: the size given (argument 0);
+- `genTextures`, `deleteTextures`, `prioritizeTextures`, `areTexturesResident`:
+  n (argument 0) elements in each array, but n flags, (n + 3) / 4 elements,
+  for the residences `areTexturesResident` writes;
+- every other array: the elements in its *Array lengths* column, counted from
+  the arguments as it says.
+
+Byte flags (`getBooleanv`, `edgeFlagv`,
 `edgeFlagPointer`, `areTexturesResident`) lie four to an Integer element, flag 0
 in the lowest byte. *Prints* gives the lines a method writes to standard output
 (a word in capitals stands for a number), besides CheckArg lines.
@@ -100,6 +122,7 @@ void methods_page() {
             print_table(rows);
         }
     }
+    state_sizes_section();
 }
 
 }  // namespace reference

@@ -47,6 +47,8 @@ std::string cell(const std::string& text);
 [[noreturn]] void fail(const std::string& message);
 
 void methods_page();
+// The part of methods_page on how many values each state fills.
+void state_sizes_section();
 void glut_page();
 void behaviour_page();
 

@@ -10,13 +10,14 @@
 // Kept out of the generated inputs, since they end the process by design
 // even with arguments of the right types:
 // - GLUT_Metaglut__mainLoop_0: hands the thread to GLUT's loop for good.
-// - Destroying the fuzzer's own window, and deleting a quadric twice: the
-//   window holds the GL context every input draws with, and a deleted
-//   quadric's peer is the language side's to retire.
+// - Destroying the fuzzer's own window or deleting its own quadric: the
+//   window holds the GL context every input draws with, and the quadric is
+//   the one every input's spheres can be drawn with.
 // - Shape slices and stacks of GLU's sphere, evaluator grids and texture
 //   copies above 64: GLU and GL loop or allocate in proportion.
-// Every window and menu is made and destroyed through the module, as a
-// tarsel program makes them, so the module knows each one.
+// Every window, menu and quadric is made and destroyed through the module,
+// as a tarsel program makes them, so the module knows each one; the quadrics
+// an input made are deleted again, also twice, and used after it.
 #include <GL/freeglut.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -24,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -143,8 +145,8 @@ const std::vector<std::string> classes = {"tarsel/lang/Integer",
 
 int handle_number(const tarsel::Result& made) { return tsl::int_payload(made.value); }
 
-template <class T>
-T pick(FuzzedDataProvider& in, const std::vector<T>& pool) {
+template <class Pool>
+typename Pool::value_type pick(FuzzedDataProvider& in, const Pool& pool) {
     return pool[in.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1)];
 }
 
@@ -162,6 +164,7 @@ struct Fuzz {
     tsl_object_t peer{};
     int window = 0, main_menu = 0, sub_menu = 0;
     std::vector<int> made_windows, made_menus;
+    std::deque<tsl_object_t> made_peers;  // a receiver stays put as more are made
     std::size_t base_depth = 0;
 
     Fuzz() {
@@ -300,6 +303,20 @@ struct Fuzz {
         return static_cast<int>(no_such_handle);
     }
 
+    // A fresh peer, or one this input made, deleted already or not.
+    tsl_object_t pick_throwaway_peer(FuzzedDataProvider& in) {
+        if (!made_peers.empty() && in.ConsumeBool()) return pick(in, made_peers);
+        made_peers.push_back(vm.call("GLU", "Quadric", "createpeer").value);
+        return made_peers.back();
+    }
+
+    // The receiver of a peer's method: the fuzzer's own peer, or one this
+    // input made, deleted already or not.
+    tsl_object_t* pick_receiver_peer(FuzzedDataProvider& in) {
+        if (made_peers.empty() || in.ConsumeBool()) return &peer;
+        return &made_peers[in.ConsumeIntegralInRange<std::size_t>(0, made_peers.size() - 1)];
+    }
+
     // A value of the expected kind, made or picked from the pools.
     tsl_object_t fitting(FuzzedDataProvider& in, Kind kind, Range range) {
         switch (kind) {
@@ -348,7 +365,7 @@ struct Fuzz {
             case Kind::component:
                 return vm.handle("GLUT/HRGBComp", in.ConsumeIntegralInRange(0, 3));
             case Kind::throwaway_peer:
-                return vm.call("GLU", "Quadric", "createpeer").value;
+                return pick_throwaway_peer(in);
             case Kind::any:
                 break;
         }
@@ -390,9 +407,8 @@ struct Fuzz {
         return unfitting(in, m.args[index], range);
     }
 
-    void call(const Method& m, const std::vector<tsl_object_t>& args) {
-        tsl_object_t* self = m.on_peer ? &peer : &tsl_nil;
-        if (!m.on_peer) {
+    void call(const Method& m, const std::vector<tsl_object_t>& args, tsl_object_t* self) {
+        if (!self) {
             const auto first = m.export_name.find('_');
             const auto second = m.export_name.find('_', first + 1);
             self = vm.class_record(m.export_name.substr(0, first) + "/" +
@@ -423,9 +439,9 @@ struct Fuzz {
     }
 
     // Sane GL and GLUT state for the next input: no pending begin or list,
-    // render mode back to GL_RENDER, the input's windows and menus gone, the
-    // fuzzer's main menu emptied, its window and menu current, a usable
-    // display mode.  The module does the destroying, as it would for a tarsel
+    // render mode back to GL_RENDER, the input's windows, menus and quadrics
+    // gone, the fuzzer's main menu emptied, its window and menu current, a
+    // usable display mode.  The module does the destroying, as it would for a tarsel
     // program, and refuses what is gone already.
     void reset() {
         glutSetWindow(window);
@@ -442,6 +458,8 @@ struct Fuzz {
         for (int m : made_menus)
             module("_destroyMenu", {vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m))});
         made_menus.clear();
+        for (const tsl_object_t& p : made_peers) vm.call("GLU", "Quadric", "deletepeer", {p});
+        made_peers.clear();
         glutSetWindow(window);
         glutSetMenu(main_menu);
         for (int n = glutGet(GLUT_MENU_NUM_ITEMS); n > 0; --n)
@@ -462,9 +480,10 @@ struct Fuzz {
             const Method& m =
                 methods[in.ConsumeIntegralInRange<std::size_t>(0, methods.size() - 1)];
             std::vector<tsl_object_t> args;
+            tsl_object_t* self = m.on_peer ? pick_receiver_peer(in) : nullptr;
             for (std::size_t i = 0; i < m.args.size(); ++i)
                 args.push_back(argument(in, m, static_cast<int>(i)));
-            call(m, args);
+            call(m, args, self);
         }
         reset();
     }

@@ -22,15 +22,16 @@ double float_arg(tsl_threadenv_t* threadenv, tsl_object_t* argv, int index, cons
     return tsl::float_payload(argv[index]);
 }
 
-// Null when gluNewQuadric gave none; GLU is never handed a null quadric.
 GLUquadric* quadric_of(const tsl_object_t& peer) { return tsl::address_payload<GLUquadric>(peer); }
 
 tsl_object_t* set_quadric_mode(tsl_threadenv_t* threadenv, tsl_object_t* self, tsl_object_t* argv,
-                               const char* name, const char* trace,
+                               const char* name, const char* trace, const char* function,
                                void (*set_mode)(GLUquadric*, GLenum)) {
     const int mode = init_iscalar(threadenv, argv, 0, name);
+    GLUquadric* quadric = quadric_of(*self);
+    if (!tarsel_glu::is_live_quadric(threadenv, function, quadric)) return tsl::nil();
     std::printf(trace, static_cast<unsigned>(mode));
-    if (GLUquadric* quadric = quadric_of(*self)) set_mode(quadric, static_cast<GLenum>(mode));
+    set_mode(quadric, static_cast<GLenum>(mode));
     return tsl::nil();
 }
 
@@ -93,25 +94,31 @@ TSL_NATIVE(GLU_Metaglu__build2DMipmaps_7) {
 
 TSL_NATIVE(GLU_MetaQuadric_createpeer_0) {
     tsl_object_t* peer = tsl_threadenv_push(threadenv);
-    return tsl::fill(peer, quadricpeer_class, tsl::address_bits(gluNewQuadric()));
+    GLUquadric* quadric = gluNewQuadric();
+    if (quadric) tarsel_glu::live_quadrics.insert(quadric);
+    return tsl::fill(peer, quadricpeer_class, tsl::address_bits(quadric));
 }
 
 TSL_NATIVE(GLU_MetaQuadric_deletepeer_1) {
     if (!tsl::check_arg(threadenv, argv, 0, quadricpeer_class, "GLU_MetaQuadric_deletepeer_1")) {
         return tsl::nil();
     }
-    if (GLUquadric* quadric = quadric_of(argv[0])) gluDeleteQuadric(quadric);
+    GLUquadric* quadric = quadric_of(argv[0]);
+    if (!tarsel_glu::is_live_quadric(threadenv, "gluDeleteQuadric", quadric)) return tsl::nil();
+    tarsel_glu::live_quadrics.erase(quadric);
+    gluDeleteQuadric(quadric);
     return tsl::nil();
 }
 
 TSL_NATIVE(GLU_QuadricPeer_drawStyle_1) {
     return set_quadric_mode(threadenv, self, argv, "GLU_MetaQuadric_drawStyle_1",
-                            "quadric draw style = 0x%X\n", gluQuadricDrawStyle);
+                            "quadric draw style = 0x%X\n", "gluQuadricDrawStyle",
+                            gluQuadricDrawStyle);
 }
 
 TSL_NATIVE(GLU_QuadricPeer_normals_1) {
     return set_quadric_mode(threadenv, self, argv, "GLU_MetaQuadric_normals_1",
-                            "quadric normals = 0x%X\n", gluQuadricNormals);
+                            "quadric normals = 0x%X\n", "gluQuadricNormals", gluQuadricNormals);
 }
 
 TSL_NATIVE(GLU_QuadricPeer_sphere_3) {
@@ -119,6 +126,8 @@ TSL_NATIVE(GLU_QuadricPeer_sphere_3) {
     const double radius = float_arg(threadenv, argv, 0, name);
     const int slices = init_iscalar(threadenv, argv, 1, name);
     const int stacks = init_iscalar(threadenv, argv, 2, name);
-    if (GLUquadric* quadric = quadric_of(*self)) gluSphere(quadric, radius, slices, stacks);
+    GLUquadric* quadric = quadric_of(*self);
+    if (!tarsel_glu::is_live_quadric(threadenv, "gluSphere", quadric)) return tsl::nil();
+    gluSphere(quadric, radius, slices, stacks);
     return tsl::nil();
 }

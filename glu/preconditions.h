@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include "quadrics.h"
 #include "tsl_native.h"
 
 namespace tarsel_glu {
@@ -38,6 +39,15 @@ inline bool has_current_context(tsl_threadenv_t* threadenv, const char* function
 inline bool has_pixels(tsl_threadenv_t* threadenv, const char* function, const void* pixels) {
     if (pixels) return true;
     refuse(threadenv, Precondition::has_pixels, function, "the pixel buffer's address is null");
+    return false;
+}
+
+// A null quadric is none: gluNewQuadric gave none, and the set never holds it.
+inline bool is_live_quadric(tsl_threadenv_t* threadenv, const char* function,
+                            const GLUquadric* quadric) {
+    if (is_made_quadric(quadric)) return true;
+    refuse(threadenv, Precondition::is_live_quadric, function,
+           "the quadric was deleted or never made");
     return false;
 }
 

@@ -359,18 +359,56 @@ TEST_F(Glu, ConformingPixelBufferAndPeerClassesPass) {
     glDeleteTextures(1, &texture);
 }
 
-TEST_F(Glu, PeerWithoutAQuadricNeverReachesGlu) {
-    tsl_object_t empty = vm.handle(peer_class, 0);
+// A peer outlives its quadric on the language side: once deletepeer has
+// freed it, or when gluNewQuadric gave none, GLU must never see it again.
+TEST_F(Glu, PeerWithoutALiveQuadricIsRefusedBeforeGlu) {
+    tsl_object_t deleted = vm.call("GLU", "Quadric", "createpeer").value;
+    EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {deleted}).form, Form::nil);
+    ASSERT_TRUE(vm.errors().empty());
+    tsl_object_t* live = new_peer();
+    const tsl_object_t empty = vm.handle(peer_class, 0);
+    int not_a_quadric = 0;
+    const tsl_object_t stranger =
+        vm.handle(peer_class, reinterpret_cast<uintptr_t>(&not_a_quadric));
+
     glClear(GL_COLOR_BUFFER_BIT);
-    Output o = Vm::capture([&] {
-        EXPECT_EQ(on_peer(&empty, "drawStyle", {vm.integer(GLU_FILL)}).form, Form::nil);
-        EXPECT_EQ(on_peer(&empty, "normals", {vm.integer(GLU_SMOOTH)}).form, Form::nil);
-        EXPECT_EQ(on_peer(&empty, "sphere", {vm.real(0.5f), vm.integer(8), vm.integer(8)}).form,
-                  Form::nil);
-        EXPECT_EQ(vm.call("GLU", "Quadric", "deletepeer", {empty}).form, Form::nil);
-    });
-    EXPECT_EQ(o.out, "quadric draw style = 0x186AC\nquadric normals = 0x186A0\n");
+    glColor3f(1, 1, 1);
+    for (tsl_object_t peer : {deleted, empty, stranger}) {
+        const struct {
+            std::function<Result()> call;
+            const char* function;
+        } cases[] = {
+            {[&] { return vm.call("GLU", "Quadric", "deletepeer", {peer}); }, "gluDeleteQuadric"},
+            {[&] { return on_peer(&peer, "drawStyle", {vm.integer(GLU_FILL)}); },
+             "gluQuadricDrawStyle"},
+            {[&] { return on_peer(&peer, "normals", {vm.integer(GLU_SMOOTH)}); },
+             "gluQuadricNormals"},
+            {[&] {
+                 return on_peer(&peer, "sphere", {vm.real(0.5f), vm.integer(8), vm.integer(8)});
+             },
+             "gluSphere"},
+        };
+        for (const auto& c : cases) {
+            vm.clear_errors();
+            Result r;
+            // The trace line belongs to a GLU call that is skipped.
+            EXPECT_EQ(Vm::capture([&] { r = c.call(); }).out, "") << c.function;
+            EXPECT_EQ(r.form, form_after_raise(vm, Form::nil)) << c.function;
+            ASSERT_EQ(vm.errors().size(), 1u) << c.function;
+            const Error& e = vm.errors()[0];
+            EXPECT_EQ(e.kind, "NoSuchQuadric");
+            EXPECT_EQ(e.text1, c.function);
+            EXPECT_EQ(e.text2, "the quadric was deleted or never made");
+        }
+    }
     EXPECT_EQ(lit_pixels(), 0);
+    EXPECT_EQ(not_a_quadric, 0);
+
+    // The other peer's quadric is untouched by all of it.
+    vm.clear_errors();
+    Vm::capture([&] { on_peer(live, "drawStyle", {vm.integer(GLU_FILL)}); });
+    on_peer(live, "sphere", {vm.real(0.5f), vm.integer(12), vm.integer(12)});
+    EXPECT_GT(lit_pixels(), 700);
     EXPECT_TRUE(vm.errors().empty());
 }
 
