@@ -12,8 +12,24 @@
 
 namespace gl_begin_end {
 
-void note_begin(GLenum mode);
-void note_end();
+// The mode of the display list being made; 0 while none is.
+inline GLenum list_mode = 0;
+
+// glBegin or glEnd while a list is made.
+void note_in_list(bool begins);
+
+inline void note_begin(GLenum mode) {
+    // OpenGL refuses the modes past these, and stays outside.
+    if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
+    if (list_mode) return note_in_list(true);
+    tarsel_inside_begin_end = 1;
+}
+
+inline void note_end() {
+    if (list_mode) return note_in_list(false);
+    tarsel_inside_begin_end = 0;
+}
+
 void note_new_list(GLuint list, GLenum mode);
 void note_end_list();
 // A list leaves a pair open or closed as its last glBegin or glEnd did,
@@ -23,8 +39,8 @@ void note_delete_lists(GLuint list, GLsizei range);
 
 inline bool inside_pair() { return tarsel_inside_begin_end != 0; }
 
-// A display list is being made: glGetError is not called until glEndList.
-bool making_list();
+// While a list is made, glGetError waits for glEndList.
+inline bool making_list() { return list_mode != 0; }
 
 }  // namespace gl_begin_end
 

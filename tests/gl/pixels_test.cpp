@@ -261,5 +261,17 @@ TEST_F(PixelsWithoutAContext, DrawPixelsPrintsZeros) {
     EXPECT_TRUE(vm.errors().empty());
 }
 
+// With no context there is no largest size to ask for, and OpenGL does
+// nothing with the call: it goes on, unrefused.
+TEST_F(PixelsWithoutAContext, TexImageOfAnySizeIsLeftToOpenGL) {
+    const Output o = Vm::capture([&] {
+        gl("_texImage2D", {constant("TEXTURE_2D"), vm.integer(0), constant("RGBA"),
+                           vm.integer(1 << 25), vm.integer(1), vm.integer(0), constant("RGBA"),
+                           constant("UNSIGNED_BYTE"), vm.pixel_buffer(16)});
+    });
+    EXPECT_EQ(o.out + o.err, "");
+    EXPECT_TRUE(vm.errors().empty());
+}
+
 }  // namespace
 }  // namespace tarsel::test

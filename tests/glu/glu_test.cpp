@@ -452,15 +452,25 @@ TEST_F(Glu, NullPixelsAreRefusedBeforeGlu) {
 // says so, and neither it nor the size check asks OpenGL anything there.
 TEST_F(Glu, Build2DMipmapsBetweenBeginAndEndIsRefusedAsSuch) {
     vm.load("GL");
+    const auto gl = [&](const std::string& method, const std::vector<tsl_object_t>& args) {
+        vm.call("GL", "gl", method, args);
+    };
+    gl("newList", {vm.integer(1), vm.integer(GL_COMPILE)});
+    gl("begin", {vm.integer(GL_POINTS)});
+    gl("endList", {});
     tsl_object_t pixels = vm.pixel_buffer(2 * 2 * 4);
-    vm.call("GL", "gl", "begin", {vm.integer(GL_POINTS)});
-    Result r;
-    const Output o =
-        Vm::capture([&] { r = vm.call("GLU", "glu", "_build2DMipmaps", mipmap_args(vm, pixels)); });
-    vm.call("GL", "gl", "end");
-    EXPECT_EQ(o.out, "");
-    EXPECT_TRUE(refused(vm, r, "InsideBeginEnd", "between glBegin and glEnd"));
-    EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    for (const char* opener : {"begin", "callList"}) {
+        SCOPED_TRACE(opener);
+        gl(opener, {vm.integer(opener == std::string("begin") ? GL_POINTS : 1)});
+        vm.clear_errors();
+        Result r;
+        const Output o = Vm::capture(
+            [&] { r = vm.call("GLU", "glu", "_build2DMipmaps", mipmap_args(vm, pixels)); });
+        gl("end", {});
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(refused(vm, r, "InsideBeginEnd", "between glBegin and glEnd"));
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
 }
 
 // Mesa ends the process on GLU's query of a texture 2^25 or more wide.
