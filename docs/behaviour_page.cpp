@@ -145,6 +145,8 @@ answers the errors as before. `getError` itself is never checked.
   errors (OpenGL keeps one flag per kind of error; Mesa keeps only the first),
   each is raised in turn.
 - `_texImage2D` still prints the first error, as without the mode, and raises it.
+- GLU's and GLUT's methods read no errors: what their OpenGL calls leave is
+  raised by the next GL method, under its name.
 
 Off, the mode costs each call one test of a flag: 2 or 3 instructions (see
 bench/README.md).
