@@ -35,11 +35,11 @@ ROWS = [
 # Instructions a native call adds to the direct call at the floor of the call
 # contract (bench/README.md, "The floor"): the converters (16 each), their
 # conformance tests (6 each), the push of a fresh result (14), the wrapper
-# (27 for three Floats, 10 for glGetError, 19 for glIsEnabled) and the
-# difference between the loops (1 to 4).
-FLOOR = [("color3f", "glColor3f", 94), ("translatef", "glTranslatef", 94),
-         ("vertex3f", "glVertex3f", 94), ("getError", "glGetError", 28),
-         ("isEnabled", "glIsEnabled", 58)]
+# (29 for three Floats, 10 for glGetError, 21 for glIsEnabled, the error
+# mode's test included) and the difference between the loops (1 to 4).
+FLOOR = [("color3f", "glColor3f", 96), ("translatef", "glTranslatef", 96),
+         ("vertex3f", "glVertex3f", 96), ("getError", "glGetError", 28),
+         ("isEnabled", "glIsEnabled", 60)]
 # What the nesting of the calls the contract requires leaves glColor3f against
 # the direct call, and the run-to-run noise allowed on top of it.
 NESTING_FLOOR = 5.0

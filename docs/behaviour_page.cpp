@@ -112,6 +112,46 @@ const char* others = R"(
 |---|---|---|---|---|
 )";
 
+// gl/errors.h.
+const char* error_mode = R"(
+## OpenGL's errors as raises
+
+OpenGL reports a bad call only through `getError`. With the environment variable
+`TARSEL_GL_ERRORS` set to `raise` (or `1`) when the package `GL` is initialised,
+every GL wrapper but `getError`, and every pixel method, reads OpenGL's errors
+after its OpenGL call and raises "GLError" for each: its first text is the
+OpenGL function's name ("glEnable"), its second the error's
+("GL_INVALID_ENUM", "GL_INVALID_VALUE", "GL_INVALID_OPERATION",
+"GL_STACK_OVERFLOW", "GL_STACK_UNDERFLOW", "GL_OUT_OF_MEMORY",
+"GL_INVALID_FRAMEBUFFER_OPERATION", "GL_CONTEXT_LOST", "GL_TABLE_TOO_LARGE", or
+the code in hexadecimal). The variable is read once, by the package initialiser;
+unset or any other value, nothing is read and nothing raised, and `getError`
+answers the errors as before. `getError` itself is never checked.
+
+- Between `begin` and `end` OpenGL answers no query without recording a new
+  error, so the errors of the calls made there are read, and raised, after `end`,
+  under "glEnd". The module tracks the pairs itself, a display list that opens
+  or closes one included: it notes, when the list is made, whether its last
+  `begin` or `end` leaves a pair open, and applies that at each `callList`. The
+  one case it misses is a list that opens a pair through a list it calls, which
+  was redefined after the first was made: the checks inside that pair then
+  find no error (Mesa answers none there) but record GL_INVALID_OPERATION, and
+  the pair's errors are reported late, after its `end`, with that one beside
+  them.
+- While a display list is being made (`newList` to `endList`), the errors wait for
+  `endList`, under "glEndList": `getError` between the two can make Mesa's
+  `endList` fail.
+- A raise that returns lets the method go on; when the call left several
+  errors (OpenGL keeps one flag per kind of error; Mesa keeps only the first),
+  each is raised in turn.
+- `_texImage2D` still prints the first error, as without the mode, and raises it.
+- GLU's and GLUT's methods read no errors: what their OpenGL calls leave is
+  raised by the next GL method, under its name.
+
+Off, the mode costs each call one test of a flag: 2 or 3 instructions (see
+bench/README.md).
+)";
+
 }  // namespace
 
 std::vector<std::string> departure_kinds() {
@@ -144,6 +184,7 @@ void behaviour_page() {
         check_methods(d.methods, known, std::string("the departure \"") + d.when + "\"");
         add_kind(kind_name(d.kind));
     }
+    add_kind("GLError");
 
     std::printf(intro, own_kinds.c_str());
     for (const Guard& g : guards) {
@@ -155,6 +196,7 @@ void behaviour_page() {
         std::printf("| %s | %s | %s | %s | %s |\n", cell(d.methods).c_str(), cell(d.when).c_str(),
                     cell(quoted_kind(d.kind)).c_str(), cell(d.does).c_str(), cell(d.why).c_str());
     }
+    std::fputs(error_mode, stdout);
 }
 
 }  // namespace reference

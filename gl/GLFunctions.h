@@ -13,6 +13,8 @@
 #include <type_traits>
 
 #include "argconv.h"
+#include "begin_end.h"
+#include "errors.h"
 #include "preconditions.h"
 #include "tsl_native.h"
 
@@ -201,6 +203,57 @@ struct guard<&glEnableClientState> : enables {};
 template <>
 struct guard<&glEnable> : enables {};
 
+// glBegin, glEnd and the display-list calls tell gl/begin_end.h where
+// OpenGL will stand.
+template <auto note>
+struct notes : never_refuses {
+    template <class... Values>
+    static bool allows(tsl_threadenv_t*, const char*, const Values&... values) {
+        note(values...);
+        return true;
+    }
+};
+
+template <>
+struct guard<&glBegin> : notes<&gl_begin_end::note_begin> {};
+
+template <>
+struct guard<&glEnd> : notes<&gl_begin_end::note_end> {};
+
+template <>
+struct guard<&glNewList> : notes<&gl_begin_end::note_new_list> {};
+
+template <>
+struct guard<&glEndList> : notes<&gl_begin_end::note_end_list> {};
+
+template <>
+struct guard<&glCallList> : notes<&gl_begin_end::note_call_list> {};
+
+template <>
+struct guard<&glDeleteLists> : notes<&gl_begin_end::note_delete_lists> {};
+
+// Every wrapper but getError's reads OpenGL's errors after its call when the
+// error mode is on (gl/errors.h): a program that polls them must still see them.
+template <auto Function>
+constexpr bool polls_errors = false;
+
+template <>
+constexpr bool polls_errors<&glGetError> = true;
+
+// The raise lives in a function of its own, which alone holds the name: the
+// wrapper then keeps nothing for it across the OpenGL call.
+template <class Name>
+[[gnu::cold, gnu::noinline]] void raise_errors(tsl_threadenv_t* const* env) {
+    gl_errors::raise_pending(env, Name::value());
+}
+
+template <auto Function, class Name>
+[[gnu::always_inline]] inline void check_errors(tsl_threadenv_t* const& env) {
+    if constexpr (!polls_errors<Function>) {
+        if (__builtin_expect(gl_errors::raising, false)) raise_errors<Name>(&env);
+    }
+}
+
 template <auto Function, class Signature = typename typed<Function>::type>
 struct wrapper;
 
@@ -209,9 +262,11 @@ struct wrapper<Function, R (*)(Params...)> {
     static constexpr std::size_t arity = sizeof...(Params);
     static constexpr char letters[] = {param<Params>::letter..., '\0'};
 
-    static tsl_object_t* call(tsl_threadenv_t* env, tsl_object_t* argv, const char* name) {
-        source args{argv, name};
-        return convert<0>(env, args);
+    // Name::value() is the OpenGL function's name.
+    template <class Name>
+    static tsl_object_t* call(tsl_threadenv_t* env, tsl_object_t* argv) {
+        source args{argv, Name::value()};
+        return convert<Name, 0>(env, args);
     }
 
 private:
@@ -232,11 +287,11 @@ private:
     // the converted values on by reference to their slots.  The last one goes
     // straight from its converter to the OpenGL call, unless a fresh result
     // must be pushed in between; then only env and that value wait.
-    template <std::size_t I, class... Kept>
+    template <class Name, std::size_t I, class... Kept>
     [[gnu::always_inline]] static tsl_object_t* convert(tsl_threadenv_t*& env, source& args,
                                                         const Kept&... kept) {
         if constexpr (I == arity) {
-            return call_function(env, args, kept...);
+            return call_function<Name>(env, args, kept...);
         } else {
             param_type<I> value = param<param_type<I>>::convert(env, args.argv, int{I}, args.name);
             if constexpr (I + 1 < arity) {
@@ -246,7 +301,7 @@ private:
                 tsl::keep_in_memory(value);
                 tsl::keep_in_memory(env);
             }
-            return convert<I + 1>(env, args, kept..., value);
+            return convert<Name, I + 1>(env, args, kept..., value);
         }
     }
 
@@ -259,13 +314,14 @@ private:
         return !(missing(values) || ...) && guard<Function>::allows(env, args.name, values...);
     }
 
-    template <class... Values>
-    [[gnu::always_inline]] static tsl_object_t* call_function(tsl_threadenv_t* env,
+    template <class Name, class... Values>
+    [[gnu::always_inline]] static tsl_object_t* call_function(tsl_threadenv_t*& env,
                                                               const source& args,
                                                               const Values&... values) {
         constexpr bool may_skip = (std::is_pointer_v<Values> || ...) || guard<Function>::can_refuse;
         if constexpr (std::is_void_v<R>) {
             if (callable(env, args, values...)) Function(values...);
+            check_errors<Function, Name>(env);
             return tsl::nil();
         } else {
             // Pushed before the call and well-formed even if the call is
@@ -281,6 +337,7 @@ private:
                 slot->fields =
                     reinterpret_cast<tsl_object_t*>(result<R>::payload(Function(values...)));
             }
+            check_errors<Function, Name>(env);
             return slot;
         }
     }
@@ -306,7 +363,10 @@ constexpr bool calls_its_namesake(std::string_view method, std::string_view func
     static_assert(gl_functions::wrapper<&function>::arity == (count),                    \
                   #function ": the listed arity differs from its parameter count");      \
     TSL_NATIVE(GL_Metagl_##name##_##count) {                                             \
-        return gl_functions::wrapper<&function>::call(threadenv, argv, #function);       \
+        struct Name {                                                                    \
+            static constexpr const char* value() { return #function; }                   \
+        };                                                                               \
+        return gl_functions::wrapper<&function>::call<Name>(threadenv, argv);            \
     }
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "argconv.h"
+#include "errors.h"
+#include "preconditions.h"
 #include "tsl_native.h"
 
 namespace {
@@ -19,6 +21,7 @@ tsl_sym_t pixelbuffer_class = tsl::unresolved;
 
 TSL_NATIVE(GL_MetaLibrary_init_0) {
     initwrappers(threadenv);
+    gl_errors::read_setting();
     tsl::resolve_class(threadenv, pixelbuffer_class, "img/RGBAPixelBuffer");
     return tsl::nil();
 }
@@ -44,6 +47,7 @@ TSL_NATIVE(GL_Metagl__drawPixels_5) {
     std::printf("glGet: valid=%f\n", valid);
 
     if (pixels) glDrawPixels(width, height, format, type, *pixels);
+    gl_errors::check(threadenv, name);
     return tsl::nil();
 }
 
@@ -58,6 +62,7 @@ TSL_NATIVE(GL_Metagl__readPixels_7) {
     const auto pixels = tsl::address_arg(threadenv, argv, 6, pixelbuffer_class, name);
 
     if (pixels) glReadPixels(x, y, width, height, format, type, *pixels);
+    gl_errors::check(threadenv, name);
     return tsl::nil();
 }
 
@@ -73,11 +78,16 @@ TSL_NATIVE(GL_Metagl__texImage2D_9) {
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 7, name));
     const auto pixels = tsl::address_arg(threadenv, argv, 8, pixelbuffer_class, name);
 
-    if (pixels)
+    if (pixels && gl_preconditions::texture_fits(threadenv, name, width, height, border))
         glTexImage2D(target, level, components, width, height, border, format, type, *pixels);
-    // The one place OpenGL's error state is read: right after the upload.
+    // Outside the error mode, the one place OpenGL's error state is read:
+    // right after the upload.  In it, the error is raised too, and any
+    // others after it.
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
+    if (error != GL_NO_ERROR) {
         std::fprintf(stderr, "GL error occurred: %d\n", static_cast<int>(error));
+        gl_errors::raise_read(threadenv, name, error);
+    }
+    gl_errors::check(threadenv, name);
     return tsl::nil();
 }

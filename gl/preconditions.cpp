@@ -1,5 +1,7 @@
 #include "preconditions.h"
 
+#include "begin_end.h"
+
 namespace gl_preconditions {
 
 namespace {
@@ -84,9 +86,23 @@ bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function
         return false;
     }
     if (!found.array) return true;
-    tsl::raise_formatted(
-        threadenv, error_kinds[static_cast<int>(Precondition::client_arrays_have_storage)],
-        function, "the %s array is enabled but has no storage", found.array->name);
+    tsl::raise_formatted(threadenv,
+                         error_kinds[static_cast<int>(Precondition::client_arrays_have_storage)],
+                         function, "the %s array is enabled but has no storage", found.array->name);
+    return false;
+}
+
+bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width, GLsizei height,
+                  GLint border) {
+    if (gl_begin_end::inside_pair()) return true;
+    GLint most = unanswered;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    if (most == unanswered) return true;
+    const GLint limit = most + (border == 1 ? 2 : 0);
+    if (width <= limit && height <= limit) return true;
+    tsl::raise_formatted(threadenv, error_kinds[static_cast<int>(Precondition::texture_fits)],
+                         function, "%dx%d is above the maximum texture size, %d", width, height,
+                         most);
     return false;
 }
 

@@ -31,6 +31,15 @@ inline void note_enabled(GLenum capability) {
 // once a client array has been enabled, a call there is refused too.
 bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function);
 
+// ---- Texture sizes ----------------------------------------------------------------
+
+// A width and height within OpenGL's maximum texture size (with room for a
+// border of 1), as the query answers it.  Between glBegin and glEnd, where
+// OpenGL takes no texture and answers no query, and with no current context,
+// where it does nothing with the call, nothing is asked and the call goes on.
+bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width, GLsizei height,
+                  GLint border);
+
 }  // namespace gl_preconditions
 
 #endif

@@ -78,8 +78,11 @@ TSL_NATIVE(GLU_Metaglu__build2DMipmaps_7) {
     const auto buffer = tsl::address_arg(threadenv, argv, 6, pixelbuffer_class, name);
     if (!buffer) return tsl::nil();
     const void* pixels = *buffer;
-    if (!tarsel_glu::has_pixels(threadenv, "gluBuild2DMipmaps", pixels) ||
-        !tarsel_glu::has_current_context(threadenv, "gluBuild2DMipmaps")) {
+    static constexpr char function[] = "gluBuild2DMipmaps";
+    if (!tarsel_glu::has_pixels(threadenv, function, pixels) ||
+        !tarsel_glu::outside_begin_end(threadenv, function) ||
+        !tarsel_glu::has_current_context(threadenv, function) ||
+        !tarsel_glu::texture_fits(threadenv, function, width, height)) {
         return tsl::nil();
     }
     std::printf(

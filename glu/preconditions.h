@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include "begin_end_flag.h"
 #include "quadrics.h"
 #include "tsl_native.h"
 
@@ -28,8 +29,16 @@ inline constexpr const char* precondition_kinds[] = {
     tsl::raise_error(threadenv, precondition_kinds[static_cast<int>(check)], function, what);
 }
 
+// The GL module's tracking, because no OpenGL query answers inside a pair
+// without setting an error.
+inline bool outside_begin_end(tsl_threadenv_t* threadenv, const char* function) {
+    if (!tarsel_inside_begin_end) return true;
+    refuse(threadenv, Precondition::outside_begin_end, function, "between glBegin and glEnd");
+    return false;
+}
+
 // GLU asks OpenGL for its version before it builds mipmaps; without a
-// context the answer is null.
+// context the answer is null.  Asked only outside a pair.
 inline bool has_current_context(tsl_threadenv_t* threadenv, const char* function) {
     if (glGetString(GL_VERSION)) return true;
     refuse(threadenv, Precondition::has_current_context, function, "no current GL context");
@@ -48,6 +57,17 @@ inline bool is_live_quadric(tsl_threadenv_t* threadenv, const char* function,
     if (is_made_quadric(quadric)) return true;
     refuse(threadenv, Precondition::is_live_quadric, function,
            "the quadric was deleted or never made");
+    return false;
+}
+
+// Asked with a context current, outside a pair.
+inline bool texture_fits(tsl_threadenv_t* threadenv, const char* function, int width, int height) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    if (width <= most && height <= most) return true;
+    tsl::raise_formatted(threadenv,
+                         precondition_kinds[static_cast<int>(Precondition::texture_fits)], function,
+                         "%dx%d is above the maximum texture size, %d", width, height, most);
     return false;
 }
 

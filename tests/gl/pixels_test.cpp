@@ -102,6 +102,47 @@ TEST_F(Pixels, TexImageReportsTheErrorOfItsUploadOnStandardError) {
     EXPECT_TRUE(vm.errors().empty());
 }
 
+// Mesa ends the process on a texture 2^25 or more wide or high, at any level:
+// the module refuses any size above the largest OpenGL takes, and leaves no
+// error of its own.  Within the limit, and between begin and end, OpenGL has
+// its say, as without the check.
+TEST_F(Pixels, TexImageAboveTheLargestTextureIsRefused) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    tsl_object_t texels = vm.pixel_buffer(16);
+    struct Case {
+        int level, width, height;
+    };
+    for (const Case& c :
+         {Case{0, 1 << 25, 1}, {0, 1, 1 << 25}, {3, 1 << 25, 1}, {0, most + 1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        vm.clear_errors();
+        const Output o =
+            printed("_texImage2D", {constant("TEXTURE_2D"), i(c.level), rgba(), i(c.width),
+                                    i(c.height), i(0), rgba(), bytes(), texels});
+        EXPECT_EQ(o.out + o.err, "");
+        EXPECT_EQ(last.form, form_after_raise(vm, Form::nil));
+        ASSERT_EQ(vm.errors().size(), 1u);
+        EXPECT_EQ(vm.errors()[0].kind, "TextureTooLarge");
+        EXPECT_EQ(vm.errors()[0].text1, "glTexImage2D");
+        EXPECT_EQ(vm.errors()[0].text2, std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                            " is above the maximum texture size, " +
+                                            std::to_string(most));
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+
+    vm.clear_errors();
+    Output o = printed("_texImage2D", {constant("TEXTURE_2D"), i(0), rgba(), i(most), i(1), i(0),
+                                       rgba(), bytes(), vm.handle(pixels_name, 0)});
+    EXPECT_EQ(o.out + o.err, "") << "the largest size is OpenGL's to take";
+    gl("begin", {constant("POINTS")});
+    o = printed("_texImage2D", {constant("TEXTURE_2D"), i(0), rgba(), i(1 << 25), i(1), i(0),
+                                rgba(), bytes(), texels});
+    gl("end");
+    EXPECT_TRUE(vm.errors().empty()) << "inside a pair OpenGL takes no texture, and asks nothing";
+    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION}) << "the call's own error";
+}
+
 // A payload that OpenGL would crash on, were it handed over as the pixel pointer.
 TEST_F(Pixels, ARejectedPixelBufferNeverReachesOpenGL) {
     const tsl_object_t bogus = vm.integer(0x10);
@@ -217,6 +258,18 @@ TEST_F(PixelsWithoutAContext, DrawPixelsPrintsZeros) {
     const std::string traced = o.out.substr(o.out.find('\n') + 1);
     EXPECT_EQ(traced,
               "glGet: x=0.000000, y=0.000000, z=0.000000, w=0.000000\nglGet: valid=0.000000\n");
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// With no context there is no largest size to ask for, and OpenGL does
+// nothing with the call: it goes on, unrefused.
+TEST_F(PixelsWithoutAContext, TexImageOfAnySizeIsLeftToOpenGL) {
+    const Output o = Vm::capture([&] {
+        gl("_texImage2D", {constant("TEXTURE_2D"), vm.integer(0), constant("RGBA"),
+                           vm.integer(1 << 25), vm.integer(1), vm.integer(0), constant("RGBA"),
+                           constant("UNSIGNED_BYTE"), vm.pixel_buffer(16)});
+    });
+    EXPECT_EQ(o.out + o.err, "");
     EXPECT_TRUE(vm.errors().empty());
 }
 

@@ -448,6 +448,52 @@ TEST_F(Glu, NullPixelsAreRefusedBeforeGlu) {
     glDeleteTextures(1, &texture);
 }
 
+// Between begin and end GLU would get no version string either; the refusal
+// says so, and neither it nor the size check asks OpenGL anything there.
+TEST_F(Glu, Build2DMipmapsBetweenBeginAndEndIsRefusedAsSuch) {
+    vm.load("GL");
+    const auto gl = [&](const std::string& method, const std::vector<tsl_object_t>& args) {
+        vm.call("GL", "gl", method, args);
+    };
+    gl("newList", {vm.integer(1), vm.integer(GL_COMPILE)});
+    gl("begin", {vm.integer(GL_POINTS)});
+    gl("endList", {});
+    tsl_object_t pixels = vm.pixel_buffer(2 * 2 * 4);
+    for (const char* opener : {"begin", "callList"}) {
+        SCOPED_TRACE(opener);
+        gl(opener, {vm.integer(opener == std::string("begin") ? GL_POINTS : 1)});
+        vm.clear_errors();
+        Result r;
+        const Output o = Vm::capture(
+            [&] { r = vm.call("GLU", "glu", "_build2DMipmaps", mipmap_args(vm, pixels)); });
+        gl("end", {});
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(refused(vm, r, "InsideBeginEnd", "between glBegin and glEnd"));
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+}
+
+// Mesa ends the process on GLU's query of a texture 2^25 or more wide.
+TEST_F(Glu, Build2DMipmapsAboveTheLargestTextureIsRefused) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    tsl_object_t pixels = vm.pixel_buffer(16);
+    for (const auto& [width, height] : {std::pair{1 << 26, 1}, {1, 1 << 26}, {most + 1, 1}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        std::vector<tsl_object_t> args = mipmap_args(vm, pixels);
+        args[2] = vm.integer(width);
+        args[3] = vm.integer(height);
+        vm.clear_errors();
+        Result r;
+        const Output o = Vm::capture([&] { r = vm.call("GLU", "glu", "_build2DMipmaps", args); });
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(refused(vm, r, "TextureTooLarge",
+                            std::to_string(width) + "x" + std::to_string(height) +
+                                " is above the maximum texture size, " + std::to_string(most)));
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+}
+
 // Without a context GLU would hand the null version string to strtod.
 TEST(GluWithoutAContext, Build2DMipmapsIsRefused) {
     Vm vm;
