@@ -19,7 +19,7 @@ std::unordered_map<GLuint, Effect> list_effects;
 void apply(Effect effect) {
     if (effect == Effect::none) return;
     if (list_mode) effect_made = effect;
-    if (list_mode != GL_COMPILE) tarsel_inside_begin_end = effect == Effect::opens;
+    if (list_mode != GL_COMPILE) in_pair = effect == Effect::opens;
 }
 
 }  // namespace

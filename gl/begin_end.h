@@ -8,9 +8,10 @@
 
 #include <GL/gl.h>
 
-#include "begin_end_flag.h"
-
 namespace gl_begin_end {
+
+// Between glBegin and glEnd, a pair a display list opened included.
+inline bool in_pair = false;
 
 // The mode of the display list being made; 0 while none is.
 inline GLenum list_mode = 0;
@@ -22,12 +23,12 @@ inline void note_begin(GLenum mode) {
     // OpenGL refuses the modes past these, and stays outside.
     if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
     if (list_mode) return note_in_list(true);
-    tarsel_inside_begin_end = 1;
+    in_pair = true;
 }
 
 inline void note_end() {
     if (list_mode) return note_in_list(false);
-    tarsel_inside_begin_end = 0;
+    in_pair = false;
 }
 
 void note_new_list(GLuint list, GLenum mode);
@@ -37,7 +38,7 @@ void note_end_list();
 void note_call_list(GLuint list);
 void note_delete_lists(GLuint list, GLsizei range);
 
-inline bool inside_pair() { return tarsel_inside_begin_end != 0; }
+inline bool inside_pair() { return in_pair; }
 
 // While a list is made, glGetError waits for glEndList.
 inline bool making_list() { return list_mode != 0; }

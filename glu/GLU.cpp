@@ -80,8 +80,7 @@ TSL_NATIVE(GLU_Metaglu__build2DMipmaps_7) {
     const void* pixels = *buffer;
     static constexpr char function[] = "gluBuild2DMipmaps";
     if (!tarsel_glu::has_pixels(threadenv, function, pixels) ||
-        !tarsel_glu::outside_begin_end(threadenv, function) ||
-        !tarsel_glu::has_current_context(threadenv, function) ||
+        !tarsel_glu::opengl_answers(threadenv, function) ||
         !tarsel_glu::texture_fits(threadenv, function, width, height)) {
         return tsl::nil();
     }

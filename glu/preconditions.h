@@ -5,8 +5,8 @@
 #define TARSEL_GLU_PRECONDITIONS_H
 
 #include <GL/gl.h>
+#include <dlfcn.h>
 
-#include "begin_end_flag.h"
 #include "quadrics.h"
 #include "tsl_native.h"
 
@@ -29,19 +29,39 @@ inline constexpr const char* precondition_kinds[] = {
     tsl::raise_error(threadenv, precondition_kinds[static_cast<int>(check)], function, what);
 }
 
-// The GL module's tracking, because no OpenGL query answers inside a pair
-// without setting an error.
-inline bool outside_begin_end(tsl_threadenv_t* threadenv, const char* function) {
-    if (!tarsel_inside_begin_end) return true;
-    refuse(threadenv, Precondition::outside_begin_end, function, "between glBegin and glEnd");
+// Whether the window system's library that made a context current reports
+// one.  That library is loaded whenever a context is current, so only loaded
+// ones are asked, and the module links none of them.
+inline bool some_context_current() {
+    static constexpr const char* libraries[][2] = {{"libGLX.so.0", "glXGetCurrentContext"},
+                                                   {"libEGL.so.1", "eglGetCurrentContext"}};
+    for (const auto& [library, getter] : libraries) {
+        void* loaded = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+        if (!loaded) continue;
+        const auto current = reinterpret_cast<void* (*)()>(dlsym(loaded, getter));
+        const bool found = current && current();
+        dlclose(loaded);
+        if (found) return true;
+    }
     return false;
 }
 
-// GLU asks OpenGL for its version before it builds mipmaps; without a
-// context the answer is null.  Asked only outside a pair.
-inline bool has_current_context(tsl_threadenv_t* threadenv, const char* function) {
+// GLU asks OpenGL for its version before it builds mipmaps, and hands a null
+// answer to strtod.  OpenGL answers nothing without a context, nor between
+// glBegin and glEnd, where the question records GL_INVALID_OPERATION as every
+// call OpenGL refuses there does.
+[[gnu::cold, gnu::noinline]] inline void refuse_unanswered(tsl_threadenv_t* threadenv,
+                                                           const char* function) {
+    if (some_context_current()) {
+        refuse(threadenv, Precondition::outside_begin_end, function, "between glBegin and glEnd");
+    } else {
+        refuse(threadenv, Precondition::has_current_context, function, "no current GL context");
+    }
+}
+
+inline bool opengl_answers(tsl_threadenv_t* threadenv, const char* function) {
     if (glGetString(GL_VERSION)) return true;
-    refuse(threadenv, Precondition::has_current_context, function, "no current GL context");
+    refuse_unanswered(threadenv, function);
     return false;
 }
 
@@ -60,7 +80,7 @@ inline bool is_live_quadric(tsl_threadenv_t* threadenv, const char* function,
     return false;
 }
 
-// Asked with a context current, outside a pair.
+// Asked once OpenGL answers.
 inline bool texture_fits(tsl_threadenv_t* threadenv, const char* function, int width, int height) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);

@@ -469,6 +469,8 @@ TEST_F(Glu, Build2DMipmapsBetweenBeginAndEndIsRefusedAsSuch) {
         gl("end", {});
         EXPECT_EQ(o.out, "");
         EXPECT_TRUE(refused(vm, r, "InsideBeginEnd", "between glBegin and glEnd"));
+        // What OpenGL records for the version query it refused in the pair.
+        EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
         EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
     }
 }

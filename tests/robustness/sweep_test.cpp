@@ -460,7 +460,6 @@ TEST(SweepSet, EqualsTheExports) {
     }
     for (const Converter& c : converters) swept.insert(c.name);
     swept.insert("initwrappers");
-    swept.insert("tarsel_inside_begin_end");  // a flag the GL module sets for GLU's guard
     std::set<std::string> exported;
     for (const char* lib : {"gl", "glu", "glut", "argconv"}) {
         std::ifstream in(std::string(TARSEL_EXPORTS_DIR) + "/" + lib + ".txt");
@@ -469,7 +468,7 @@ TEST(SweepSet, EqualsTheExports) {
             if (!line.empty()) exported.insert(line);
         }
     }
-    EXPECT_EQ(exported.size(), 1029u + 238u + 10u + 6u + 1u);
+    EXPECT_EQ(exported.size(), 1029u + 238u + 10u + 6u);
     EXPECT_EQ(swept, exported);
 }
 
