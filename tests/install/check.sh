@@ -300,13 +300,21 @@ headers() {
 
 # Our stand-in, installed apart, plays the VM's runtime: the modules must link
 # it, by its SONAMEs, and build no runtime of their own.
-vm_runtime() {
-  local vm=$work/vm-root build=$work/vm-build l
+# vm_root ROOT LIBDIR: the stand-in, installed apart as a VM's runtime would
+# be, with its libraries in ROOT/LIBDIR.
+vm_root() {
+  local l
   l=$(libdir)
-  rm -rf "$vm"
-  mkdir -p "$vm/include" "$vm/lib"
-  cp "$prefix/include/tarsel/"{tarsel.h,tsl_base.h,tsl_packed_array.h} "$vm/include/"
-  cp "$prefix/$l/tarsel-smoke/"{libtarsel_lang.so,libtsl_rttools.so} "$vm/lib/"
+  rm -rf "$1"
+  mkdir -p "$1/include" "$1/$2"
+  cp "$prefix/include/tarsel/"{tarsel.h,tsl_base.h,tsl_packed_array.h} "$1/include/"
+  cp "$prefix/$l/tarsel-smoke/"{libtarsel_lang.so,libtsl_rttools.so} "$1/$2/"
+}
+
+vm_runtime() {
+  local vm=$work/vm-root build=$work/vm-build vm_lib
+  vm_lib=$work/vm-root/$(libdir)
+  vm_root "$vm" "$(libdir)"
   configure_lean "$build" -DTARSEL_BUILD_STANDIN_RUNTIME=OFF -DTARSEL_VM_ROOT="$vm"
   [ ! -e "$build/lib/libtarsel_lang.so" ] && [ ! -e "$build/lib/libtsl_rttools.so" ] ||
     fail "a build against the VM's runtime made a runtime of its own"
@@ -318,12 +326,39 @@ vm_runtime() {
     has "$deps" "$vm/include/tarsel.h" || fail "$object is not compiled against the given runtime's tarsel.h"
     if has "$deps" "$src/include/tarsel.h"; then fail "$object is compiled against the stand-in's tarsel.h"; fi
   done
-  has "$(ldd "$build/lib/libtarsel_glut.so")" "libtarsel_lang.so => $vm/lib/libtarsel_lang.so" ||
+  has "$(ldd "$build/lib/libtarsel_glut.so")" "libtarsel_lang.so => $vm_lib/libtarsel_lang.so" ||
     fail "libtarsel_glut.so does not resolve libtarsel_lang.so to the given runtime"
-  has "$(ldd "$build/lib/libtarsel_gl.so")" "libtsl_rttools.so => $vm/lib/libtsl_rttools.so" ||
+  has "$(ldd "$build/lib/libtarsel_gl.so")" "libtsl_rttools.so => $vm_lib/libtsl_rttools.so" ||
     fail "libtarsel_gl.so does not resolve libtsl_rttools.so to the given runtime"
   check_exports "$build/lib"
   smoke_passes "$prefix" "$build/lib"
+  # The other library folders a VM may use, found by configuring alone; and
+  # with no build type given, a Release build.
+  for dir in lib64 lib; do
+    vm_root "$scratch/$dir-root" "$dir"
+    cmake -S "$src" -B "$scratch/$dir-build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+      -DTARSEL_BUILD_STANDIN_RUNTIME=OFF -DTARSEL_VM_ROOT="$scratch/$dir-root" >/dev/null
+    [ "$(cache_value "$scratch/$dir-build" TARSEL_VM_LANG_LIBRARY)" = "$scratch/$dir-root/$dir/libtarsel_lang.so" ] ||
+      fail "TARSEL_VM_ROOT's $dir/ is not searched"
+    has "$(ninja -C "$scratch/$dir-build" -t commands argconv/all)" ' -O3 -DNDEBUG ' ||
+      fail "a build with no CMAKE_BUILD_TYPE is not a Release build"
+  done
+}
+
+# docs/vm-runtime.md's table of NEEDED entries is what readelf -d shows.
+needed_table() {
+  local l rows=0 library file
+  l=$(libdir)
+  while IFS='|' read -r _ library cell _; do
+    library=$(tr -d ' `' <<<"$library")
+    file=$prefix/$l/$library.so
+    [ "$library" = libtarsel_argconv ] && file=$prefix/$l/libtarsel_argconv.so.0
+    diff <(grep -o '`[^`]*`' <<<"$cell" | tr -d '`' | sort) \
+      <(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort) ||
+      fail "docs/vm-runtime.md gives $library's NEEDED entries (left), readelf -d others (right)"
+    rows=$((rows + 1))
+  done < <(grep '^| `libtarsel_[a-z]*` | `' "$src/docs/vm-runtime.md")
+  [ "$rows" -eq 4 ] || fail "docs/vm-runtime.md's table of NEEDED entries has $rows rows, not 4"
 }
 
 "$step"
