@@ -345,14 +345,19 @@ vm_runtime() {
   done
 }
 
-# docs/vm-runtime.md's table of NEEDED entries is what readelf -d shows.
+# docs/vm-runtime.md's table of NEEDED entries is what readelf -d shows, with
+# the one addition the page gives for a clang build.
 needed_table() {
-  local l rows=0 library file
+  local l rows=0 library file clang=""
   l=$(libdir)
+  grep -q 'set(CMAKE_CXX_COMPILER_ID "Clang")' "$lean"/CMakeFiles/*/CMakeCXXCompiler.cmake && clang=1
   while IFS='|' read -r _ library cell _; do
     library=$(tr -d ' `' <<<"$library")
     file=$prefix/$l/$library.so
     [ "$library" = libtarsel_argconv ] && file=$prefix/$l/libtarsel_argconv.so.0
+    if [ -n "$clang" ] && [[ $library == libtarsel_gl || $library == libtarsel_glu ]]; then
+      cell+=' `libstdc++.so.6`'
+    fi
     diff <(grep -o '`[^`]*`' <<<"$cell" | tr -d '`' | sort) \
       <(readelf -d "$file" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort) ||
       fail "docs/vm-runtime.md gives $library's NEEDED entries (left), readelf -d others (right)"
