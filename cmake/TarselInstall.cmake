@@ -4,6 +4,9 @@
 #                the licence;
 #   development  the headers, libtarsel_argconv's link name, the CMake package
 #                TarselGL and the pkg-config file tarsel-argconv.pc;
+#   standin      the stand-in runtime as libtarsel_standin, with its host
+#                API vm.h, for module authors' tests: the CMake package's
+#                TarselGL::standin;
 #   smoke        the smoke program and the stand-in runtime it runs on
 #                (smoke/CMakeLists.txt).
 include(CMakePackageConfigHelpers)
@@ -29,6 +32,14 @@ if(NOT TARSEL_BUILD_STANDIN_RUNTIME)
 endif()
 install(EXPORT TarselGLTargets NAMESPACE TarselGL:: DESTINATION ${TARSEL_CMAKE_DIR}
         COMPONENT development)
+if(TARSEL_BUILD_STANDIN_RUNTIME)
+  # Its own export set, which TarselGLConfig.cmake includes when it is there.
+  install(TARGETS tarsel_standin EXPORT TarselGLStandinTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT standin NAMELINK_COMPONENT standin)
+  install(FILES runtime/vm.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarsel COMPONENT standin)
+  install(EXPORT TarselGLStandinTargets NAMESPACE TarselGL:: DESTINATION ${TARSEL_CMAKE_DIR}
+          COMPONENT standin)
+endif()
 configure_package_config_file(cmake/TarselGLConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/TarselGLConfig.cmake
                               INSTALL_DESTINATION ${TARSEL_CMAKE_DIR})

@@ -4,11 +4,16 @@
 # stand-in's target names, so each module links the same library either way,
 # under the NEEDED name (SONAME) the VM's library declares.
 set(TARSEL_VM_ROOT "" CACHE PATH "Prefix of the VM's runtime (include/ and lib/ below it)")
+# Where a VM's libraries lie: the multiarch folder, as Debian puts them, lib64 or lib.
+set(vm_library_dirs lib64 lib)
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  list(PREPEND vm_library_dirs lib/${CMAKE_LIBRARY_ARCHITECTURE})
+endif()
 find_path(TARSEL_VM_INCLUDE_DIR tarsel.h HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES include include/tarsel
           DOC "Folder of the VM's tarsel.h, tsl_base.h and tsl_packed_array.h")
-find_library(TARSEL_VM_LANG_LIBRARY tarsel_lang HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES lib
+find_library(TARSEL_VM_LANG_LIBRARY tarsel_lang HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_library_dirs}
              DOC "The VM's libtarsel_lang")
-find_library(TARSEL_VM_RTTOOLS_LIBRARY tsl_rttools HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES lib
+find_library(TARSEL_VM_RTTOOLS_LIBRARY tsl_rttools HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_library_dirs}
              DOC "The VM's libtsl_rttools")
 foreach(var TARSEL_VM_INCLUDE_DIR TARSEL_VM_LANG_LIBRARY TARSEL_VM_RTTOOLS_LIBRARY)
   if(NOT ${var})

@@ -225,7 +225,16 @@ those are, what they receive, and the order of a program's life.
 
 ## The GLUT receiver
 
-The class of the global "GLUT/glut" must define all 17 methods, also for events
+The receiver is whatever the global "GLUT/glut" holds when `glut._init()` runs,
+and a program chooses it in one of two ways. It may define the methods below
+on the class `GLUT/glut` itself, the global's value as long as the program
+binds nothing else to it: the demo does this. Or it may bind the global
+"GLUT/glut" to an instance of a class of its own that defines them; its other
+fields and methods are the program's. A program that does neither gets 17
+"NoSuchMethod" raises from `_init`, one for each row below, and its events
+reach no method.
+
+The receiver's class must define all 17 methods, also for events
 the program ignores (an empty method is enough). A method key is the method's
 name, an underscore and its number of arguments. Every argument is a plain
 Integer, signed, so coordinates can be negative; no event passes a Char or a
@@ -274,6 +283,12 @@ entry's value: every menu reports there, so give each entry its own value.
 `glut.setMenu(menu)` makes another menu current; entries are numbered from 1
 for `_changeToMenuEntry`, `_changeToSubMenu` and `removeMenuItem`. A menu made
 before `_init` can be opened, but its picks reach no method.
+
+While a menu is open, a key pressed reaches no `keyboard_3`, then or after the
+menu closes. The press of the button
+that opens a menu, and its release that picks an entry, reach no `mouse_4`
+either: the pick reaches `menu_1`, and the menu-status receiver sees the menu
+open and close.
 
 ## Missing methods
 

@@ -289,15 +289,20 @@ struct Written {
 constexpr Written hand_written[] = {
     {"GL_MetaLibrary_init_0", "none", "initwrappers; resolves img/RGBAPixelBuffer", "nil", "", "",
      ""},
-    {"GL_Metagl__drawPixels_5", "Integer width, height, format, type; RGBAPixelBuffer",
+    {"GL_Metagl__drawPixels_5", "Integer width, height, format, type; img/RGBAPixelBuffer",
      "glDrawPixels, after printing the call and the raster position", "nil", "glDrawPixels",
      "`GL_Metagl__drawPixels_5(width,height,format,type,0xADDRESS`, then `glGet: x=X, y=Y, z=Z, "
      "w=W` and `glGet: valid=V` (V 1.000000 or 0.000000)",
      ""},
-    {"GL_Metagl__readPixels_7", "Integer x, y, width, height, format, type; RGBAPixelBuffer",
-     "glReadPixels", "nil", "glReadPixels", "", ""},
+    {"GL_Metagl__readPixels_7", "Integer x, y, width, height, format, type; img/RGBAPixelBuffer",
+     "glReadPixels", "nil", "glReadPixels", "",
+     "OpenGL writes the pixels into the buffer, which must hold them: width × height × 4 bytes "
+     "for `GL.RGBA()` and `GL.UNSIGNED_BYTE()`, rows bottom first; each row but the last is "
+     "padded to a multiple of `PACK_ALIGNMENT` (4 unless `pixelStorei` changed it), which a row of "
+     "4-byte pixels meets unless the alignment is 8 and the width odd"},
     {"GL_Metagl__texImage2D_9",
-     "Integer target, level, components, width, height, border, format, type; RGBAPixelBuffer",
+     "Integer target, level, components, width, height, border, format, type; "
+     "img/RGBAPixelBuffer",
      "glTexImage2D, then glGetError", "nil", "glTexImage2D",
      "on standard error, `GL error occurred: CODE` when glGetError gives a code", ""},
 

@@ -33,10 +33,12 @@ plain OpenGL, GLU and freeglut.
 
 Arguments are checked in index order unless the Notes say otherwise. A wrong one
 prints `CheckArg: NAME arg #INDEX: <actual class> instead of <expected class>` on
-standard output and raises "TypeMismatch"; NAME is the method's export name, or
-the name in the *Reported as* column where the method reports another. An Integer
-array where a Float array is expected, or the reverse, raises "TypeMismatch"
-without a line. *receiver* means the method answers the object it was sent to.
+standard output, INDEX counting the arguments from 0, and raises "TypeMismatch";
+NAME is the method's export name, or the name in the *Reported as* column where
+the method reports another. An Integer array where a Float array is expected, or
+the reverse, raises "TypeMismatch" without a line; when that raise returns,
+OpenGL is still called with the array. *receiver* means the method answers the
+object it was sent to.
 
 ## Lengths the binding cannot check
 

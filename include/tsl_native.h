@@ -152,10 +152,21 @@ inline const tsl_object_t* argument_at(const tsl_object_t* argv, int index) {
     return reinterpret_cast<const tsl_object_t*>(reinterpret_cast<const char*>(argv) + offset);
 }
 
+// What a rejection names for an expected class whose cache is still negative:
+// nothing resolved it, so every argument is refused, right ones too.
+inline constexpr char unfilled_cache_name[] =
+    "class cache not filled: initwrappers() or the package initialiser has not run";
+
+// The name of an expected class, looked up only on a rejection; an unresolved
+// cache is named as such rather than handed to the runtime as a symbol.
+[[gnu::cold]] inline const char* expected_name(tsl_threadenv_t* threadenv, tsl_sym_t expected) {
+    return expected < 0 ? unfilled_cache_name : tsl_threadenv_get_str4sym(threadenv, expected);
+}
+
 // "TypeMismatch" carries the expected name first, the actual one second.
 [[gnu::cold, gnu::noinline]] inline void raise_type_mismatch(tsl_threadenv_t* threadenv,
                                                              tsl_sym_t expected, tsl_sym_t actual) {
-    raise_error(threadenv, "TypeMismatch", tsl_threadenv_get_str4sym(threadenv, expected),
+    raise_error(threadenv, "TypeMismatch", expected_name(threadenv, expected),
                 tsl_threadenv_get_str4sym(threadenv, actual));
 }
 
@@ -166,7 +177,7 @@ inline const tsl_object_t* argument_at(const tsl_object_t* argv, int index) {
     const tsl_sym_t actual = arg->value->type;  // as the conformance call saw it
     std::printf(check_arg_format, arg->name, arg->index,
                 tsl_threadenv_get_str4sym(arg->threadenv, actual),
-                tsl_threadenv_get_str4sym(arg->threadenv, expected));
+                expected_name(arg->threadenv, expected));
     raise_type_mismatch(arg->threadenv, expected, actual);
 }
 

@@ -8,8 +8,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${1:-60}
 install_packages
+# With debug information, so that a crash's stack names files and lines.
 build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTARSEL_SANITIZE=ON -DTARSEL_BUILD_FUZZ=ON \
-  -DTARSEL_BUILD_DEMO=ON -DTARSEL_BUILD_DOCS=ON -DTARSEL_WERROR=ON
+  -DTARSEL_BUILD_DEMO=ON -DTARSEL_BUILD_DOCS=ON -DTARSEL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ensure_display
 
 work=$root/build-fuzz

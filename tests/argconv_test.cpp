@@ -207,5 +207,28 @@ TEST(ConverterCaches, FilledOnceFloatFirstThenNeverAgain) {
     EXPECT_EQ(vm.total_calls(), 0u);
 }
 
+// Before initwrappers every Float and array check fails, right arguments too,
+// and the rejection says so rather than naming a symbol that is none.
+TEST(ConverterCaches, UnfilledCachesRefuseRightArgumentsAndSaySo) {
+    Vm vm;
+    vm.open_library("libtarsel_argconv.so");
+    auto fscalar = reinterpret_cast<fscalar_fn>(vm.symbol("init_fscalar"));
+    auto fvec = reinterpret_cast<fvec_fn>(vm.symbol("init_fvec"));
+    tsl_object_t argv[] = {vm.real(1.5f), vm.float_array({1.0f})};
+    float* floats = reinterpret_cast<float*>(1);
+    const Output o = Vm::capture([&] {
+        vm.bounded([&] { fscalar(vm.env(), argv, 0, "glColor3f"); });
+        vm.bounded([&] { floats = fvec(vm.env(), argv, 1, "glLightfv"); });
+    });
+    const std::string unfilled =
+        "class cache not filled: initwrappers() or the package initialiser has not run";
+    EXPECT_EQ(o.out, check_arg_line("glColor3f", 0, real, unfilled) +
+                         check_arg_line("glLightfv", 1, packed, unfilled));
+    ASSERT_EQ(vm.errors().size(), 2u);
+    EXPECT_TRUE(is_type_mismatch(vm.errors()[0], unfilled, real));
+    EXPECT_TRUE(is_type_mismatch(vm.errors()[1], unfilled, packed));
+    EXPECT_EQ(floats, vm.raise_returns() ? nullptr : reinterpret_cast<float*>(1));
+}
+
 }  // namespace
 }  // namespace tarsel::test

@@ -15,6 +15,10 @@ struct Enabled {
     const char* what;
 };
 
+// How the test list shows a parameter: by its name, not its bytes, which
+// hold pointers and so differ from build to build.
+void PrintTo(const Enabled& e, std::ostream* os) { *os << e.id; }
+
 const Enabled unbacked[] = {
     {GL_VERTEX_ARRAY, "Vertex", "the vertex array is enabled but has no storage"},
     {GL_NORMAL_ARRAY, "Normal", "the normal array is enabled but has no storage"},

@@ -1,5 +1,6 @@
 // Pop-up menus opened and picked with real X input.
 #include <GL/freeglut.h>
+#include <X11/keysym.h>
 
 #include "scenario.h"
 
@@ -60,6 +61,42 @@ TEST_F(Menus, PickingAnEntryInvokesMenuWithItsValue) {
     EXPECT_EQ(states[1].args[0], GLUT_MENU_NOT_IN_USE);
     EXPECT_EQ(states[0].self, vm.gc_roots()[1]);  // the module's menu-status record
     EXPECT_TRUE(vm.errors().empty());
+}
+
+// While a menu is open a key reaches no method, not even once the menu has
+// closed, and neither the press that opens it nor the release that picks
+// reaches mouse_4.
+TEST_F(Menus, WhileAMenuIsOpenNeitherKeysNorItsButtonReachTheReceiver) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    glut("_createMenu");
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    const unsigned a = keycode(XK_a), b = keycode(XK_b);
+    auto type = [this](unsigned code) {
+        key(code, true);
+        key(code, false);
+    };
+    when([this] { return shown_at(100, 100); },
+         [this] {
+             move(100, 100);
+             button(3, true);
+         });
+    when([this] { return !of("menuStateCB_3").empty(); },
+         [this, type, a] {
+             type(a);
+             for (int step = 1; step <= 10; ++step) move(100 + step, 100 + 2 * step);
+             button(3, false);
+         });
+    when([this] { return of("menu_1").size() == 1; }, [type, b] { type(b); });
+    when([this] { return !of("keyboard_3").empty(); }, [] {});
+    run_steps();
+    const auto keys = of("keyboard_3");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].args[0], 'b');
+    EXPECT_TRUE(of("mouse_4").empty());
 }
 
 TEST_F(Menus, AMenuMadeBeforeTheReceiverIsBoundInvokesNothing) {
