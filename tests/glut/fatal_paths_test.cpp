@@ -6,6 +6,8 @@
 #include <GL/freeglut.h>
 
 #include "scenario.h"
+// After GoogleTest, whose names Xlib's macros would replace.
+#include <GL/glx.h>
 
 namespace tarsel::test {
 namespace {
@@ -97,6 +99,40 @@ TEST_F(FatalPaths, CurrentWindowDestroyed) {
     vm.clear_errors();
     at(50, [&] { leave(); });
     run(2000);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// Destroying the current window leaves no GL context current: GL calls from
+// a later timer reach no drawable once X has freed the window (freeglut may
+// have made another window's context current for its events by then), and
+// the program goes on drawing its other window.
+TEST_F(FatalPaths, GlAfterTheCurrentWindowIsDestroyedMeetsNoContext) {
+    Vm::capture([&] { vm.load("GL"); });
+    load();
+    bind();
+    const tsl_object_t kept = create_window(0, 0, 64, 64);
+    const tsl_object_t gone = create_window(200, 0, 64, 64);
+    GLXContext gone_context = nullptr;
+    const tsl_object_t colour_bit = vm.call("GL", "GL", "COLOR_BUFFER_BIT").value;
+    std::size_t displays = 0;
+    when([&] { return shown_at(210, 10); },
+         [&] {
+             glut("setWindow", {gone});
+             gone_context = glXGetCurrentContext();
+             Vm::capture([&] { glut("_destroyWindow", {gone}); });
+             EXPECT_EQ(glXGetCurrentContext(), nullptr);
+         });
+    when([&] { return !shown_at(210, 10); },
+         [&] {
+             EXPECT_NE(glXGetCurrentContext(), gone_context);
+             vm.call("GL", "gl", "clear", {colour_bit});
+             vm.call("GL", "gl", "finish");
+             displays = of("display_0").size();
+             glut("postRedisplay", {kept});
+         });
+    when([&] { return of("display_0").size() > displays; }, [] {});
+    run_steps();
+    EXPECT_EQ(out.find("Failure"), std::string::npos) << out;
     EXPECT_TRUE(vm.errors().empty());
 }
 
