@@ -57,6 +57,8 @@ inline uintptr_t this_thread() { return reinterpret_cast<uintptr_t>(__builtin_th
 
 inline bool glut_usable() { return this_thread() == glut_thread; }
 
+inline constexpr char other_thread[] = "GLUT was initialised on another thread";
+
 // What a refused method answers in place of its usual result.
 enum class Answer { receiver, nil, integer, real, window, menu };
 
@@ -67,8 +69,7 @@ enum class Answer { receiver, nil, integer, real, window, menu };
     if (glut_thread == 0) {
         refuse(threadenv, Precondition::glut_initialised, function, "GLUT is not initialised");
     } else {
-        refuse(threadenv, Precondition::on_glut_thread, function,
-               "GLUT was initialised on another thread");
+        refuse(threadenv, Precondition::on_glut_thread, function, other_thread);
     }
     switch (answer) {
         case Answer::receiver:
@@ -91,8 +92,7 @@ enum class Answer { receiver, nil, integer, real, window, menu };
 // on changes nothing.
 inline bool on_glut_thread(tsl_threadenv_t* threadenv, const char* function) {
     if (glut_thread == 0 || glut_usable()) return true;
-    refuse(threadenv, Precondition::on_glut_thread, function,
-           "GLUT was initialised on another thread");
+    refuse(threadenv, Precondition::on_glut_thread, function, other_thread);
     return false;
 }
 

@@ -14,8 +14,6 @@ namespace {
 const char* const display_option = "-display";
 const char* const geometry_option = "-geometry";
 
-}  // namespace
-
 // freeglut's two options with a value end the process when the value is missing.
 bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int argc,
                            char** argv) {
@@ -30,6 +28,8 @@ bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int
     }
     return true;
 }
+
+}  // namespace
 
 _XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv) {
     if (!command_line_complete(threadenv, function, argc, argv)) return nullptr;
