@@ -15,6 +15,16 @@ constexpr tsl_sym_t integer = tsl::integer_type;
 // subwindows get this one, which dispatches nothing.
 void subwindow_display() {}
 
+// Whether `inner` is a subwindow of `outer` at any depth, by the parents the
+// module knows.
+bool lies_inside(int inner, int outer) {
+    for (auto at = registry.windows.find(inner); at != registry.windows.end() && at->second != 0;
+         at = registry.windows.find(at->second)) {
+        if (at->second == outer) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 #include "window_calls.def"
@@ -94,6 +104,11 @@ GLUT_METHOD(GLUT_Metaglut__destroyWindow_1, "glutDestroyWindow", nil) {
     const int window = number_arg(argv, 0);
     if (!is_live_window(threadenv, "glutDestroyWindow", window)) return tsl::nil();
     std::printf("GLUT_Metaglut_destroyWindow_1(%d)\n", window);
+    // freeglut forgets a current window it destroys, but keeps a current
+    // subwindow of it, and makes that current again as its loop frees them:
+    // the window goes as the current one instead.  Its context stays current
+    // until released.
+    if (lies_inside(glutGetWindow(), window)) glutSetWindow(window);
     glutDestroyWindow(window);
     if (glutGetWindow() == 0) release_gl_context();
     window_destroyed(window);
