@@ -224,9 +224,10 @@ those are, what they receive, and the order of a program's life.
    current. Before each `display_0` call the binding prints `display() called`,
    before each `mouse_4` call `mouse(BUTTON,STATE,X,Y) called`, also when no
    method is bound to receive them. With no window to run, `_mainLoop` raises
-   "NoWindow" and returns nil. Destroying the current window leaves no GL
-   context current: GL calls made before GLUT makes another window current,
-   as from a timer or the idle method, draw nothing.
+   "NoWindow" and returns nil. Destroying the current window, or a window a
+   current subwindow lies in, leaves no window and no GL context current: GL
+   calls made before GLUT makes another window current, as from a timer or the
+   idle method, draw nothing.
 7. **The end.** Destroying the last top-level window from a callback
    (`glut._destroyWindow(window)`, which prints
    `GLUT_Metaglut_destroyWindow_1(WINDOW)`) or closing it with the window
