@@ -18,7 +18,8 @@ constexpr int init_lookups = 17;
 
 // glutInit takes its own options out of the vector it is given, so it gets a
 // copy of the VM's: a later initialiser must still find the whole command
-// line.  freeglut may keep pointers into it for the life of the process.
+// line.  It stays allocated until the next glutInit: freeglut may keep
+// pointers into it.
 std::vector<char*> glut_argv;
 
 // Initialises freeglut with the VM's command line, once its display has been
