@@ -24,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME tarsel-gl)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
-    "libc6, libgcc-s1, libstdc++6, libgl1, libglu1-mesa, libglut3.12, libopengl0")
+    "libc6, libgcc-s1, libstdc++6, libgl1, libglu1-mesa, libglut3.12, libopengl0, libx11-6")
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
     "The GL, GLU and GLUT modules that the tarsel VM loads, and the converter library they share.")
 

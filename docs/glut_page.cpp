@@ -194,6 +194,14 @@ those are, what they receive, and the order of a program's life.
    (`-display`, `-geometry`, `-iconic`, `-direct`, `-indirect`, `-gldebug`,
    `-sync`) work there. A second `GLUT` initialiser prints the line again and
    resolves its names again, but does not initialise GLUT a second time.
+   When the display cannot be opened (no DISPLAY, or `-display` naming no
+   server), or `-display` or `-geometry` ends the command line without a value,
+   the initialiser raises "NoDisplay" or "BadCommandLine" and leaves GLUT
+   uninitialised: every method of `glut` but `_init` then raises
+   "NotInitialised" and answers in its usual form, until a later initialiser
+   opens a display. The thread that initialised GLUT is GLUT's: a method of
+   `glut` called from any other thread raises "WrongThread", whatever thread
+   environment it brings.
 2. **`glut._init()`** prints `GLUT_Metaglut__init_0`, binds the GLUT receiver,
    the value of the global "GLUT/glut", and looks up the 17 methods of the first
    table below on its class. Every missing one raises "NoSuchMethod" (see
@@ -216,12 +224,18 @@ those are, what they receive, and the order of a program's life.
    current. Before each `display_0` call the binding prints `display() called`,
    before each `mouse_4` call `mouse(BUTTON,STATE,X,Y) called`, also when no
    method is bound to receive them. With no window to run, `_mainLoop` raises
-   "NoWindow" and returns nil.
+   "NoWindow" and returns nil. Destroying the current window, or a window a
+   current subwindow lies in, leaves no window and no GL context current: GL
+   calls made before GLUT makes another window current, as from a timer or the
+   idle method, draw nothing.
 7. **The end.** Destroying the last top-level window from a callback
    (`glut._destroyWindow(window)`, which prints
    `GLUT_Metaglut_destroyWindow_1(WINDOW)`) or closing it with the window
    manager's close button ends the process with exit status 0, as GLUT does: no
-   tarsel code runs after it.
+   tarsel code runs after it. Where GLUT's loop returns instead (a host that
+   set freeglut's window-close action to return, and left the loop), freeglut
+   has de-initialised itself once `_mainLoop` answers: `glut` methods raise
+   "NotInitialised" until the package is initialised again.
 
 ## The GLUT receiver
 

@@ -10,14 +10,23 @@
 // Kept out of the generated inputs, since they end the process by design
 // even with arguments of the right types:
 // - GLUT_Metaglut__mainLoop_0: hands the thread to GLUT's loop for good.
-// - Destroying the fuzzer's own window or deleting its own quadric: the
-//   window holds the GL context every input draws with, and the quadric is
-//   the one every input's spheres can be drawn with.
+// - Deleting the fuzzer's own quadric: every input's spheres can be drawn
+//   with it.
 // - Shape slices and stacks of GLU's sphere, evaluator grids and texture
 //   copies above 64: GLU and GL loop or allocate in proportion.
 // Every window, menu and quadric is made and destroyed through the module,
 // as a tarsel program makes them, so the module knows each one; the quadrics
-// an input made are deleted again, also twice, and used after it.
+// an input made are deleted again, also twice, and used after it.  An input
+// may destroy the fuzzer's own window, after which its GL calls meet no
+// context; the next input gets a new one.
+//
+// GLUT initialises once per process, from the VM's command line, and a main
+// loop that returns de-initialises it.  So an input may begin by ending GLUT
+// that way and running the package initialiser again with a command line of
+// its own: -display and -geometry with and without values, displays that do
+// not exist, sizes X or the renderer cannot take.  Its calls then meet GLUT
+// uninitialised, or initialised from that line; the next input starts from
+// the usual command line again.
 #include <GL/freeglut.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -116,6 +125,15 @@ const int32_t counts[] = {-5, -1, 0, 1, 2, 255, 256, 65535, 100000, 1065353216, 
 
 const float reals[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 64.0f, -0.25f, 1e-3f, 1e6f, -1e6f};
 
+// Words of a command line that restarts GLUT.  An unparsed -geometry ("abc")
+// leaves whatever size freeglut's stack held, which may be gigabytes of
+// window: the tests have it.
+const char* const command_words[] = {"-display",  "-geometry",   ":59999",  "0x100",     "100x0",
+                                     "65536x100", "32767x32767", "16385x1", "64x64+0+0", "1x1",
+                                     "-sync",     "-gldebug",    "DISPLAY"};
+
+void leave_loop(int) { glutLeaveMainLoop(); }
+
 // Conforming classes of the language's own, below the expected ones.
 const std::map<std::string, std::string> subclasses = {
     {"tarsel/lang/Integer", "fuzz/SubInteger"},
@@ -163,9 +181,11 @@ struct Fuzz {
     std::vector<tsl_object_t> strings, fonts;
     tsl_object_t peer{};
     int window = 0, main_menu = 0, sub_menu = 0;
+    bool window_destroyed = false;
     std::vector<int> made_windows, made_menus;
     std::deque<tsl_object_t> made_peers;  // a receiver stays put as more are made
     std::size_t base_depth = 0;
+    const std::vector<std::string> command_line = {"tarsel"};
 
     Fuzz() {
         vm.load("GL");
@@ -183,11 +203,7 @@ struct Fuzz {
         }
         vm.bind_global("GLUT/glut", vm.instance("fuzz/Glut"));
         vm.call("GLUT", "glut", "_init");
-        glutInitDisplayMode(display_modes[0]);
-        glutInitWindowSize(64, 64);
-        window = handle_number(vm.call("GLUT", "glut", "_createWindow", {vm.string("fuzz")}));
-        sub_menu = handle_number(vm.call("GLUT", "glut", "_createMenu"));
-        main_menu = handle_number(vm.call("GLUT", "glut", "_createMenu"));
+        make_fixtures();
 
         ints = vm.int_array(std::vector<int32_t>(array_length, 1));
         floats = vm.float_array(std::vector<float>(array_length, 0.5f));
@@ -224,6 +240,48 @@ struct Fuzz {
         base_depth = vm.depth(vm.env());
     }
 
+    static bool glut_initialised() { return glutGet(GLUT_INIT_STATE) != 0; }
+
+    // The fuzzer's window, current with its GL context.
+    void make_window() {
+        glutInitDisplayMode(display_modes[0]);
+        glutInitWindowSize(64, 64);
+        window = handle_number(vm.call("GLUT", "glut", "_createWindow", {vm.string("fuzz")}));
+        window_destroyed = false;
+    }
+
+    // The window and two menus, in a GLUT whose loop returns.
+    void make_fixtures() {
+        glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+        make_window();
+        sub_menu = handle_number(vm.call("GLUT", "glut", "_createMenu"));
+        main_menu = handle_number(vm.call("GLUT", "glut", "_createMenu"));
+    }
+
+    // Ends GLUT through a loop that returns, then initialises the package
+    // again with the input's command line; a window made at once meets its
+    // -geometry.  freeglut has dropped every window and menu.
+    void restart(FuzzedDataProvider& in) {
+        std::vector<std::string> words = command_line;
+        for (int n = in.ConsumeIntegralInRange(0, 4); n > 0; --n) {
+            const std::string word = in.PickValueInArray(command_words);
+            words.push_back(word == "DISPLAY" ? std::getenv("DISPLAY") : word);
+        }
+        glutTimerFunc(0, leave_loop, 0);
+        vm.call("GLUT", "glut", "_mainLoop");
+        made_windows.clear();
+        made_menus.clear();
+        window = main_menu = sub_menu = 0;
+        vm.set_command_line(words);
+        vm.call("GLUT", "Library", "init");
+        vm.set_command_line(command_line);
+        if (!glut_initialised()) return;
+        const tarsel::Result first =
+            vm.call("GLUT", "glut", "_createWindow", {vm.string("geometry")});
+        if (first.form == tarsel::Form::fresh) made_windows.push_back(handle_number(first));
+        make_fixtures();
+    }
+
     uint32_t number(FuzzedDataProvider& in, Range range) {
         switch (range) {
             case Range::size:
@@ -258,15 +316,25 @@ struct Fuzz {
         return in.ConsumeBool() ? window : static_cast<int>(no_such_handle);
     }
 
-    // Any window number but the fuzzer's own: one this input made, destroyed
-    // already or not, a fresh subwindow of it, or a small number, which may
-    // name a menu's own window.
+    // A window number: one this input made, destroyed already or not, a
+    // fresh subwindow of it, a small number, which may name a menu's own
+    // window, or rarely the fuzzer's own.
     int pick_throwaway_window(FuzzedDataProvider& in) {
-        switch (in.ConsumeIntegralInRange(0, 2)) {
+        switch (in.ConsumeIntegralInRange(0, 15)) {
             case 0:
+                return window;
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
                 if (!made_windows.empty()) return pick(in, made_windows);
                 break;
-            case 1: {
+            case 6:
+            case 7:
+            case 8:
+            case 9:
+            case 10: {
                 const int small = in.ConsumeIntegralInRange(1, 12);
                 if (small != window) return small;
                 break;
@@ -274,13 +342,14 @@ struct Fuzz {
             default:
                 break;
         }
+        if (!glut_initialised() || window_destroyed) return static_cast<int>(no_such_handle);
         const int parent =
             made_windows.empty() || in.ConsumeBool() ? window : pick(in, made_windows);
         const tarsel::Result made =
             vm.call("GLUT", "glut", "createWindow",
                     {vm.handle("GLUT/HWindow", static_cast<uintptr_t>(parent)), vm.integer(0),
                      vm.integer(0), vm.integer(8), vm.integer(8)});
-        glutSetWindow(window);
+        current();
         const int w = made.form == tarsel::Form::fresh ? handle_number(made) : 0;
         if (w > 0) made_windows.push_back(w);
         return w;
@@ -349,7 +418,7 @@ struct Fuzz {
                 } else {
                     m = handle_number(vm.call("GLUT", "glut", "_createMenu"));
                     if (m > 0) made_menus.push_back(m);
-                    glutSetMenu(main_menu);
+                    current();
                 }
                 return vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m));
             }
@@ -414,8 +483,12 @@ struct Fuzz {
             self = vm.class_record(m.export_name.substr(0, first) + "/" +
                                    m.export_name.substr(first + 5, second - first - 5));
         }
+        vm.clear_errors();
         const tarsel::Result r = vm.call_export(m.export_name, self, args);
         if (!vm.faults().empty()) die(m, "runtime fault: " + vm.faults().front());
+        if (m.export_name == "GLUT_Metaglut__destroyWindow_1" && vm.errors().empty() &&
+            tsl::int_payload(args[0]) == window)
+            window_destroyed = true;
         if (r.form == tarsel::Form::other)
             die(m, "a result that is neither nil, receiver nor fresh");
         if (r.form == tarsel::Form::fresh) {
@@ -428,8 +501,14 @@ struct Fuzz {
             if (m.export_name == "GLUT_Metaglut__createMenu_0" && tsl::int_payload(r.value) > 0)
                 made_menus.push_back(tsl::int_payload(r.value));
         }
-        if (m.export_name.rfind("GLUT_", 0) == 0) glutMainLoopEvent();
-        glutSetWindow(window);
+        if (m.export_name.rfind("GLUT_", 0) == 0 && glut_initialised()) glutMainLoopEvent();
+        current();
+    }
+
+    // The fuzzer's window and main menu current again, where they exist.
+    void current() {
+        if (!glut_initialised()) return;
+        if (!window_destroyed) glutSetWindow(window);
         glutSetMenu(main_menu);
     }
 
@@ -444,6 +523,11 @@ struct Fuzz {
     // usable display mode.  The module does the destroying, as it would for a tarsel
     // program, and refuses what is gone already.
     void reset() {
+        if (!glut_initialised()) {
+            vm.call("GLUT", "Library", "init");
+            make_fixtures();
+        }
+        if (window_destroyed) make_window();
         glutSetWindow(window);
         glEnd();
         glEndList();
@@ -476,6 +560,7 @@ struct Fuzz {
 
     void run(const uint8_t* data, std::size_t size) {
         FuzzedDataProvider in(data, size);
+        if (in.ConsumeIntegralInRange(0, 31) == 0) restart(in);
         for (std::size_t n = 0; n < calls_per_input && in.remaining_bytes() > 0; ++n) {
             const Method& m =
                 methods[in.ConsumeIntegralInRange<std::size_t>(0, methods.size() - 1)];

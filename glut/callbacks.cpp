@@ -1,4 +1,5 @@
 // The setters of the idle, menu-status and timer callbacks.
+#include "method.h"
 #include "trampolines.h"
 
 using namespace tarsel_glut;
@@ -20,7 +21,7 @@ bool set_receiver(tsl_threadenv_t* threadenv, const tsl_object_t& value, tsl_obj
 
 }  // namespace
 
-TSL_NATIVE(GLUT_Metaglut_idleFunc_1) {
+GLUT_METHOD(GLUT_Metaglut_idleFunc_1, "glutIdleFunc", nil) {
     const bool set = set_receiver(threadenv, argv[0], computer, idle_mid, idle_callback,
                                   "computer class has no idleCB_0 method");
     glutIdleFunc(set ? idlefunc : nullptr);
@@ -29,13 +30,13 @@ TSL_NATIVE(GLUT_Metaglut_idleFunc_1) {
 
 // freeglut's menu status callback stays watch_menu_status, registered by the
 // package initialiser; a receiver of type symbol 0 closes menustatefunc's guard.
-TSL_NATIVE(GLUT_Metaglut_menuStateFunc_1) {
+GLUT_METHOD(GLUT_Metaglut_menuStateFunc_1, "glutMenuStatusFunc", nil) {
     set_receiver(threadenv, argv[0], menustate, menustate_mid, menustate_callback,
                  "menustate class has no menuStateCB_3 method");
     return tsl::nil();
 }
 
-TSL_NATIVE(GLUT_Metaglut__timerFunc_2) {
+GLUT_METHOD(GLUT_Metaglut__timerFunc_2, "glutTimerFunc", nil) {
     check_args(threadenv, argv, "GLUT_Metaglut_timerFunc_1",
                {tsl::integer_type, tsl::integer_type});
     glutTimerFunc(static_cast<unsigned>(number_arg(argv, 0)), timerfunc, number_arg(argv, 1));

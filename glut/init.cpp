@@ -4,8 +4,10 @@
 #include <GL/freeglut_ext.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "argconv.h"
+#include "preconditions.h"
 #include "trampolines.h"
 
 using namespace tarsel_glut;
@@ -13,6 +15,27 @@ using namespace tarsel_glut;
 namespace {
 
 constexpr int init_lookups = 17;
+
+// glutInit takes its own options out of the vector it is given, so it gets a
+// copy of the VM's: a later initialiser must still find the whole command
+// line.  It stays allocated until the next glutInit: freeglut may keep
+// pointers into it.
+std::vector<char*> glut_argv;
+
+// Initialises freeglut with the VM's command line, once its display has been
+// opened; it stays uninitialised otherwise.
+void initialise_glut(tsl_threadenv_t* threadenv) {
+    int argc = tarsel_system_vmargc();
+    char** vm_argv = tarsel_system_vmargv();
+    _XDisplay* display = display_opens(threadenv, "glutInit", argc, vm_argv);
+    if (!display) return;
+    glut_argv.assign(vm_argv, vm_argv + argc);
+    glut_argv.push_back(nullptr);
+    glutInit(&argc, glut_argv.data());
+    close_display(display);
+    glut_thread = this_thread();
+    glutMenuStatusFunc(watch_menu_status);
+}
 
 // True when the receiver's type has the row's method.
 bool look_up_glut_callback(const CallbackRow& row) {
@@ -22,21 +45,20 @@ bool look_up_glut_callback(const CallbackRow& row) {
 
 }  // namespace
 
+// GLUT ends the process on a second glutInit; a loop that returned has
+// de-initialised it, and then it starts afresh, as it does when an earlier
+// initialiser found no display.
 TSL_NATIVE(GLUT_MetaLibrary_init_0) {
-    int argc = tarsel_system_vmargc();
-    char** vm_argv = tarsel_system_vmargv();
     std::puts("GLUT_MetaLibrary_init_0");
+    if (!on_glut_thread(threadenv, "glutInit")) return self;
     glut_threadenv = threadenv;
     for (const CallbackRow& row : callback_rows)
         *row.mid = tsl_threadenv_getsym(threadenv, row.key);
 #define GLUT_RESOLVE_CACHE(cache, path) tsl::resolve_class(threadenv, cache, path);
     GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
 #undef GLUT_RESOLVE_CACHE
-    // GLUT ends the process on a second glutInit; a loop that returned has
-    // de-initialised it, and then it starts afresh.
-    if (!glutGet(GLUT_INIT_STATE)) glutInit(&argc, vm_argv);
-    glutMenuStatusFunc(watch_menu_status);
     initwrappers(threadenv);
+    if (!glutGet(GLUT_INIT_STATE)) initialise_glut(threadenv);
     return self;
 }
 

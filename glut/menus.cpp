@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "preconditions.h"
+#include "method.h"
 #include "trampolines.h"
 
 using namespace tarsel_glut;
@@ -59,17 +59,17 @@ void add_entry(Add add, int submenu) {
 
 }  // namespace
 
-TSL_NATIVE(GLUT_Metaglut__createMenu_0) {
+GLUT_METHOD(GLUT_Metaglut__createMenu_0, "glutCreateMenu", menu) {
     tsl_object_t* slot = tsl::push_value(threadenv, hmenu_class, 0);
     if (!no_menu_in_use(threadenv, "glutCreateMenu") ||
-        !display_mode_possible(threadenv, "glutCreateMenu"))
+        !display_mode_possible(threadenv, "glutCreateMenu", !registry.menu_context_made))
         return slot;
     const int menu = glutCreateMenu(menu_choice);
     menu_made(menu);
     return tsl::fill(slot, hmenu_class, tsl::signed_payload(menu));
 }
 
-TSL_NATIVE(GLUT_Metaglut__destroyMenu_1) {
+GLUT_METHOD(GLUT_Metaglut__destroyMenu_1, "glutDestroyMenu", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_destroyMenu_1", {hmenu_class});
     const int menu = number_arg(argv, 0);
     if (!no_menu_in_use(threadenv, "glutDestroyMenu")) return self;
@@ -82,15 +82,17 @@ TSL_NATIVE(GLUT_Metaglut__destroyMenu_1) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_getMenu_0) { return push_handle(threadenv, hmenu_class, glutGetMenu()); }
+GLUT_METHOD(GLUT_Metaglut_getMenu_0, "glutGetMenu", menu) {
+    return push_handle(threadenv, hmenu_class, glutGetMenu());
+}
 
-TSL_NATIVE(GLUT_Metaglut_setMenu_1) {
+GLUT_METHOD(GLUT_Metaglut_setMenu_1, "glutSetMenu", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_setMenu_1", {hmenu_class});
     glutSetMenu(number_arg(argv, 0));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut__addMenuEntry_2) {
+GLUT_METHOD(GLUT_Metaglut__addMenuEntry_2, "glutAddMenuEntry", receiver) {
     const char* name = "GLUT_Metaglut__addMenuEntry_2";
     const char* label = string_arg(threadenv, argv, 0, name);
     tsl::check_arg(threadenv, argv, 1, integer, name);
@@ -99,7 +101,7 @@ TSL_NATIVE(GLUT_Metaglut__addMenuEntry_2) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut__addSubMenu_2) {
+GLUT_METHOD(GLUT_Metaglut__addSubMenu_2, "glutAddSubMenu", receiver) {
     const char* name = "GLUT_Metaglut__addSubMenu_2";
     const char* label = string_arg(threadenv, argv, 0, name);
     tsl::check_arg(threadenv, argv, 1, hmenu_class, name);
@@ -111,7 +113,7 @@ TSL_NATIVE(GLUT_Metaglut__addSubMenu_2) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut__changeToMenuEntry_3) {
+GLUT_METHOD(GLUT_Metaglut__changeToMenuEntry_3, "glutChangeToMenuEntry", receiver) {
     const char* name = "GLUT_Metaglut__changeToMenuEntry_3";
     tsl::check_arg(threadenv, argv, 0, integer, name);
     const char* label = string_arg(threadenv, argv, 1, name);
@@ -123,7 +125,7 @@ TSL_NATIVE(GLUT_Metaglut__changeToMenuEntry_3) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut__changeToSubMenu_3) {
+GLUT_METHOD(GLUT_Metaglut__changeToSubMenu_3, "glutChangeToSubMenu", receiver) {
     const char* name = "GLUT_Metaglut__changeToSubMenu_3";
     tsl::check_arg(threadenv, argv, 0, integer, name);
     const char* label = string_arg(threadenv, argv, 1, name);
@@ -138,7 +140,7 @@ TSL_NATIVE(GLUT_Metaglut__changeToSubMenu_3) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_removeMenuItem_1) {
+GLUT_METHOD(GLUT_Metaglut_removeMenuItem_1, "glutRemoveMenuItem", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_removeMenuItem_1", {integer});
     if (!no_menu_in_use(threadenv, "glutRemoveMenuItem")) return self;
     const int entry = number_arg(argv, 0);
@@ -147,13 +149,13 @@ TSL_NATIVE(GLUT_Metaglut_removeMenuItem_1) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_attachMenu_1) {
+GLUT_METHOD(GLUT_Metaglut_attachMenu_1, "glutAttachMenu", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_attachMenu_1", {hmousebutton_class});
     if (no_menu_in_use(threadenv, "glutAttachMenu")) glutAttachMenu(number_arg(argv, 0));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_detachMenu_1) {
+GLUT_METHOD(GLUT_Metaglut_detachMenu_1, "glutDetachMenu", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_detachMenu_1", {hmousebutton_class});
     if (no_menu_in_use(threadenv, "glutDetachMenu")) glutDetachMenu(number_arg(argv, 0));
     return self;

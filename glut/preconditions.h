@@ -8,11 +8,14 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "module.h"
 #include "registry.h"
+
+struct _XDisplay;  // Xlib's connection
 
 namespace tarsel_glut {
 
@@ -42,6 +45,68 @@ template <class... Values>
     tsl::raise_formatted(threadenv, precondition_kinds[static_cast<int>(check)], function, format,
                          values...);
 }
+
+// ---- GLUT itself ------------------------------------------------------------
+
+// The thread pointer of the operating-system thread whose package initialiser
+// initialised freeglut, and 0 while freeglut is not initialised, which no
+// thread's pointer is: one compare tells both.  Only that thread writes it.
+inline uintptr_t glut_thread = 0;
+
+inline uintptr_t this_thread() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
+
+inline bool glut_usable() { return this_thread() == glut_thread; }
+
+inline constexpr char other_thread[] = "GLUT was initialised on another thread";
+
+// What a refused method answers in place of its usual result.
+enum class Answer { receiver, nil, integer, real, window, menu };
+
+[[gnu::cold, gnu::noinline]] inline tsl_object_t* refuse_unusable(tsl_threadenv_t* threadenv,
+                                                                  tsl_object_t* self,
+                                                                  const char* function,
+                                                                  Answer answer) {
+    if (glut_thread == 0) {
+        refuse(threadenv, Precondition::glut_initialised, function, "GLUT is not initialised");
+    } else {
+        refuse(threadenv, Precondition::on_glut_thread, function, other_thread);
+    }
+    switch (answer) {
+        case Answer::receiver:
+            return self;
+        case Answer::nil:
+            break;
+        case Answer::integer:
+            return push_integer(threadenv, 0);
+        case Answer::real:
+            return tsl::push_value(threadenv, float_class, tsl::float_bits_payload(0.0f));
+        case Answer::window:
+            return push_handle(threadenv, hwindow_class, 0);
+        case Answer::menu:
+            return push_handle(threadenv, hmenu_class, 0);
+    }
+    return tsl::nil();
+}
+
+// A package initialiser on another thread than the one GLUT is initialised
+// on changes nothing.
+inline bool on_glut_thread(tsl_threadenv_t* threadenv, const char* function) {
+    if (glut_thread == 0 || glut_usable()) return true;
+    refuse(threadenv, Precondition::on_glut_thread, function, other_thread);
+    return false;
+}
+
+// Opens the display that glutInit will open, as freeglut reads the command
+// line: the last `-display` names it, else DISPLAY does.  The connection is
+// held until GLUT has its own, so that a server that resets when its last
+// client leaves does not reset in between.  Null once refused.
+_XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv);
+void close_display(_XDisplay* display);
+
+// After a destroy left freeglut with no current window, the destroyed
+// window's context may still be current: GL calls would then reach a
+// drawable X has freed.
+void release_gl_context();
 
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
     if (glutGetWindow() != 0) return true;
@@ -133,7 +198,15 @@ inline bool shape_fits(tsl_threadenv_t* threadenv, const char* function, const M
 }
 
 // X carries a window's width and height in 16 bits and rejects 0.
-inline constexpr long long max_window_extent = 65535;
+inline constexpr long long max_x_extent = 65535;
+
+// The largest width and height the renderer draws: OpenGL's largest viewport,
+// asked of the first window's fresh context, where a query can neither fail
+// nor disturb a program's state.  Until then the least that OpenGL 4.5 allows.
+inline long long max_window_extent = 16384;
+inline bool window_extent_asked = false;
+
+void ask_max_window_extent();
 
 inline bool in_extent_range(long long extent) { return extent >= 1 && extent <= max_window_extent; }
 
@@ -151,10 +224,21 @@ inline bool window_size_fits(tsl_threadenv_t* threadenv, const char* function, i
            extent_fits(threadenv, function, "height", height);
 }
 
-// freeglut keeps its default size for a width or height of 0 or less.
+// freeglut ignores the pair when a width or height is 0 or less, and keeps
+// its default size.
 inline bool initial_size_fits(tsl_threadenv_t* threadenv, const char* function, int width,
                               int height) {
-    return window_size_fits(threadenv, function, width > 0 ? width : 1, height > 0 ? height : 1);
+    return width <= 0 || height <= 0 || window_size_fits(threadenv, function, width, height);
+}
+
+// The size freeglut will give a new top-level window, set by initWindowSize
+// or by `-geometry` on the command line, whose value freeglut stores unparsed
+// ("abc" leaves whatever was there); freeglut reports -1 for both while it
+// keeps its default size.
+inline bool next_window_size_fits(tsl_threadenv_t* threadenv, const char* function) {
+    const int width = glutGet(GLUT_INIT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_INIT_WINDOW_HEIGHT);
+    return (width == -1 && height == -1) || window_size_fits(threadenv, function, width, height);
 }
 
 // The width or height that GLUT_WINDOW_WIDTH or GLUT_WINDOW_HEIGHT reports
@@ -206,17 +290,21 @@ inline bool mode_possible(unsigned mode) {
 }
 
 // freeglut ends the process when no frame-buffer configuration fits the
-// display mode of a new window or menu; only the first menu, outside colour
-// index mode, falls back to a fixed mode of its own.  Its own query
-// asks for more than window creation needs: creation also succeeds when the
-// mode is possible without multisampling, or without the first auxiliary
-// buffer (measured over every mode of bits 0 to 9, each with and without
-// bit 12, and over each higher bit).
-inline bool display_mode_possible(tsl_threadenv_t* threadenv, const char* function) {
+// display mode of a new window or menu.  Its own query asks for more than
+// window creation needs: creation also succeeds when the mode is possible
+// without multisampling, or without the first auxiliary buffer (measured over
+// every mode of bits 0 to 9, each with and without bit 12, and over each
+// higher bit).  The first menu since glutInit makes the context all menus
+// share, in a fixed RGBA mode of freeglut's own; only a colour-index mode
+// then fails, as its context cannot be made on that configuration.
+inline bool display_mode_possible(tsl_threadenv_t* threadenv, const char* function,
+                                  bool fixed_mode = false) {
     const auto mode = static_cast<unsigned>(glutGet(GLUT_INIT_DISPLAY_MODE));
-    const bool possible = mode_possible(mode) || mode_possible(mode & ~GLUT_MULTISAMPLE) ||
-                          mode_possible(mode & ~GLUT_AUX);
-    glutInitDisplayMode(mode);
+    const bool possible = fixed_mode
+                              ? (mode & GLUT_INDEX) == 0
+                              : mode_possible(mode) || mode_possible(mode & ~GLUT_MULTISAMPLE) ||
+                                    mode_possible(mode & ~GLUT_AUX);
+    if (!fixed_mode) glutInitDisplayMode(mode);
     if (possible) return true;
     refuse_formatted(threadenv, Precondition::display_mode_possible, function,
                      "no visual has display mode 0x%X", mode);

@@ -4,7 +4,7 @@
 #include <GL/freeglut_std.h>
 
 #include "argconv.h"
-#include "preconditions.h"
+#include "method.h"
 
 using namespace tarsel_glut;
 
@@ -59,7 +59,7 @@ tsl_object_t* state_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, state_que
 }  // namespace
 
 // The colours are converted before the index is checked.
-TSL_NATIVE(GLUT_Metaglut_setColor_4) {
+GLUT_METHOD(GLUT_Metaglut_setColor_4, "glutSetColor", receiver) {
     const char* name = "GLUT_Metaglut_setColor_4";
     const float red = init_fscalar(threadenv, argv, 1, name);
     const float green = init_fscalar(threadenv, argv, 2, name);
@@ -70,7 +70,7 @@ TSL_NATIVE(GLUT_Metaglut_setColor_4) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_getColor_2) {
+GLUT_METHOD(GLUT_Metaglut_getColor_2, "glutGetColor", real) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     check_args(threadenv, argv, "GLUT_Metaglut_getColor_2", {integer, hrgbcomp_class});
     tsl::fill(slot, float_class, tsl::float_bits_payload(0.0f));
@@ -79,51 +79,53 @@ TSL_NATIVE(GLUT_Metaglut_getColor_2) {
     return tsl::fill(slot, float_class, tsl::float_bits_payload(value));
 }
 
-TSL_NATIVE(GLUT_Metaglut_copyColormap_1) {
+GLUT_METHOD(GLUT_Metaglut_copyColormap_1, "glutCopyColormap", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_copyColormap_1", {hwindow_class});
     glutCopyColormap(number_arg(argv, 0));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_bitmapCharacter_2) {
+GLUT_METHOD(GLUT_Metaglut_bitmapCharacter_2, "glutBitmapCharacter", receiver) {
     draw_character(threadenv, argv, hbitmapfont_class, glutBitmapCharacter,
                    "GLUT_Metaglut_bitmapCharacter_2");
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_bitmapWitdh_2) {
+GLUT_METHOD(GLUT_Metaglut_bitmapWitdh_2, "glutBitmapWidth", integer) {
     return width_of(threadenv, argv, hbitmapfont_class, glutBitmapWidth,
                     "GLUT_Metaglut_bitmapWitdh_2");
 }
 
-TSL_NATIVE(GLUT_Metaglut_strokeCharacter_2) {
+GLUT_METHOD(GLUT_Metaglut_strokeCharacter_2, "glutStrokeCharacter", receiver) {
     draw_character(threadenv, argv, hstrokefont_class, glutStrokeCharacter,
                    "GLUT_Metaglut_strokeCharacter_2");
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_strokeWitdh_2) {
+GLUT_METHOD(GLUT_Metaglut_strokeWitdh_2, "glutStrokeWidth", integer) {
     return width_of(threadenv, argv, hstrokefont_class, glutStrokeWidth,
                     "GLUT_Metaglut_strokeWitdh_2");
 }
 
-TSL_NATIVE(GLUT_Metaglut_get_1) {
+GLUT_METHOD(GLUT_Metaglut_get_1, "glutGet", integer) {
     return state_of(threadenv, argv, glutGet, "glutGet", "GLUT_Metaglut_get_1");
 }
 
-TSL_NATIVE(GLUT_Metaglut_layerGet_1) {
+GLUT_METHOD(GLUT_Metaglut_layerGet_1, "glutLayerGet", integer) {
     return state_of(threadenv, argv, glutLayerGet, "glutLayerGet", "GLUT_Metaglut_layerGet_1");
 }
 
-TSL_NATIVE(GLUT_Metaglut_deviceGet_1) {
+GLUT_METHOD(GLUT_Metaglut_deviceGet_1, "glutDeviceGet", integer) {
     return state_of(threadenv, argv, glutDeviceGet, "glutDeviceGet", "GLUT_Metaglut_deviceGet_1");
 }
 
-TSL_NATIVE(GLUT_Metaglut_getModifiers_0) { return push_integer(threadenv, glutGetModifiers()); }
+GLUT_METHOD(GLUT_Metaglut_getModifiers_0, "glutGetModifiers", integer) {
+    return push_integer(threadenv, glutGetModifiers());
+}
 
 // freeglut searches the extension string forever for an empty name, which no
 // extension has.
-TSL_NATIVE(GLUT_Metaglut__extensionSupported_1) {
+GLUT_METHOD(GLUT_Metaglut__extensionSupported_1, "glutExtensionSupported", integer) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     const char* extension = string_arg(threadenv, argv, 0, "GLUT_Metaglut__extensionSupported_1");
     const bool named = extension && *extension;

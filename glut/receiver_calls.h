@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "argconv.h"
-#include "preconditions.h"
+#include "method.h"
 
 namespace tarsel_glut {
 
@@ -54,14 +54,14 @@ bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& me
 }  // namespace tarsel_glut
 
 #define GLUT_RECEIVER_CALL(method, function)                                                     \
-    TSL_NATIVE(GLUT_Metaglut_##method) {                                                         \
+    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                                   \
         std::apply(function,                                                                     \
                    tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method)); \
         return self;                                                                             \
     }
 
 #define GLUT_SHAPE_CALL(method, function, mesh)                                            \
-    TSL_NATIVE(GLUT_Metaglut_##method) {                                                   \
+    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                             \
         const auto arguments =                                                             \
             tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method);   \
         if (tarsel_glut::counts_fit(threadenv, #function, tarsel_glut::mesh, arguments)) { \
@@ -71,7 +71,7 @@ bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& me
     }
 
 #define GLUT_WINDOW_CALL(method, function)                                     \
-    TSL_NATIVE(GLUT_Metaglut_##method) {                                       \
+    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                 \
         if (tarsel_glut::has_current_window(threadenv, #function)) function(); \
         return self;                                                           \
     }

@@ -28,6 +28,8 @@ struct Registry {
     int picked_menu = 0;
     int restored_menu = 0;
     std::vector<int> deferred;
+    // freeglut makes the context all menus share with the first menu.
+    bool menu_context_made = false;
 };
 
 inline Registry registry;
@@ -49,7 +51,9 @@ inline void window_destroyed(int window) {
 inline bool is_made_window(int window) { return registry.windows.count(window) != 0; }
 
 inline void menu_made(int menu) {
-    if (menu != 0) registry.menus[menu];
+    if (menu == 0) return;
+    registry.menus[menu];
+    registry.menu_context_made = true;
 }
 
 // freeglut removes the entries that led to a destroyed menu.

@@ -1,6 +1,7 @@
 // Windows, overlays and the main loop.
 #include <cstdio>
 
+#include "method.h"
 #include "receiver_calls.h"
 #include "trampolines.h"
 
@@ -14,23 +15,33 @@ constexpr tsl_sym_t integer = tsl::integer_type;
 // subwindows get this one, which dispatches nothing.
 void subwindow_display() {}
 
+// Whether `inner` is a subwindow of `outer` at any depth, by the parents the
+// module knows.
+bool lies_inside(int inner, int outer) {
+    for (auto at = registry.windows.find(inner); at != registry.windows.end() && at->second != 0;
+         at = registry.windows.find(at->second)) {
+        if (at->second == outer) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 #include "window_calls.def"
 
-TSL_NATIVE(GLUT_Metaglut_initDisplayMode_1) {
+GLUT_METHOD(GLUT_Metaglut_initDisplayMode_1, "glutInitDisplayMode", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initDisplayMode_1", {integer});
     glutInitDisplayMode(static_cast<unsigned>(number_arg(argv, 0)));
     return tsl::nil();
 }
 
-TSL_NATIVE(GLUT_Metaglut_initWindowPosition_2) {
+GLUT_METHOD(GLUT_Metaglut_initWindowPosition_2, "glutInitWindowPosition", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initPosition_2", {integer, integer});
     glutInitWindowPosition(number_arg(argv, 0), number_arg(argv, 1));
     return tsl::nil();
 }
 
-TSL_NATIVE(GLUT_Metaglut_initWindowSize_2) {
+GLUT_METHOD(GLUT_Metaglut_initWindowSize_2, "glutInitWindowSize", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initSize_2", {integer, integer});
     if (!initial_size_fits(threadenv, "glutInitWindowSize", number_arg(argv, 0),
                            number_arg(argv, 1)))
@@ -39,23 +50,26 @@ TSL_NATIVE(GLUT_Metaglut_initWindowSize_2) {
     return tsl::nil();
 }
 
-TSL_NATIVE(GLUT_Metaglut__mainLoop_0) {
+GLUT_METHOD(GLUT_Metaglut__mainLoop_0, "glutMainLoop", nil) {
     if (!loop_not_running(threadenv, "glutMainLoop") || !has_window(threadenv, "glutMainLoop"))
         return tsl::nil();
     registry.loop_running = true;
     glutMainLoop();
     glut_ended();
+    glut_thread = 0;
     return tsl::nil();
 }
 
-TSL_NATIVE(GLUT_Metaglut__createWindow_1) {
+GLUT_METHOD(GLUT_Metaglut__createWindow_1, "glutCreateWindow", nil) {
     if (!glut_threadenv || !glut_obj) return tsl::nil();
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__createWindow_1");
     if (!title) return tsl::nil();
     if (!title_fits(threadenv, "glutCreateWindow", title) ||
+        !next_window_size_fits(threadenv, "glutCreateWindow") ||
         !display_mode_possible(threadenv, "glutCreateWindow"))
         return tsl::nil();
     const int window = glutCreateWindow(title);
+    ask_max_window_extent();
     window_made(window, 0);
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     std::printf("GLUT_Metaglut_createWindow_1(): %d\n", window);
@@ -64,7 +78,7 @@ TSL_NATIVE(GLUT_Metaglut__createWindow_1) {
 }
 
 // A rejected parent names no window: nothing is made.
-TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
+GLUT_METHOD(GLUT_Metaglut_createWindow_5, "glutCreateSubWindow", window) {
     tsl_object_t* slot = tsl::push_value(threadenv, hwindow_class, 0);
     const char* name = "GLUT_Metaglut_createWindow_5";
     const bool parent_accepted = tsl::check_arg(threadenv, argv, 0, hwindow_class, name);
@@ -78,40 +92,47 @@ TSL_NATIVE(GLUT_Metaglut_createWindow_5) {
     const int window = glutCreateSubWindow(parent, number_arg(argv, 1), number_arg(argv, 2),
                                            number_arg(argv, 3), number_arg(argv, 4));
     if (window != 0) {
+        ask_max_window_extent();
         window_made(window, parent);
         glutDisplayFunc(subwindow_display);
     }
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }
 
-TSL_NATIVE(GLUT_Metaglut__destroyWindow_1) {
+GLUT_METHOD(GLUT_Metaglut__destroyWindow_1, "glutDestroyWindow", nil) {
     check_args(threadenv, argv, "GLUT_Metaglut_destroyWindow_1", {hwindow_class});
     const int window = number_arg(argv, 0);
     if (!is_live_window(threadenv, "glutDestroyWindow", window)) return tsl::nil();
     std::printf("GLUT_Metaglut_destroyWindow_1(%d)\n", window);
+    // freeglut forgets a current window it destroys, but keeps a current
+    // subwindow of it, and makes that current again as its loop frees them:
+    // the window goes as the current one instead.  Its context stays current
+    // until released.
+    if (lies_inside(glutGetWindow(), window)) glutSetWindow(window);
     glutDestroyWindow(window);
+    if (glutGetWindow() == 0) release_gl_context();
     window_destroyed(window);
     return tsl::nil();
 }
 
-TSL_NATIVE(GLUT_Metaglut_postRedisplay_1) {
+GLUT_METHOD(GLUT_Metaglut_postRedisplay_1, "glutPostWindowRedisplay", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_postRedisplay_1", {hwindow_class});
     glutPostWindowRedisplay(number_arg(argv, 0));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_getWindow_0) {
+GLUT_METHOD(GLUT_Metaglut_getWindow_0, "glutGetWindow", window) {
     return push_handle(threadenv, hwindow_class, glutGetWindow());
 }
 
-TSL_NATIVE(GLUT_Metaglut_setWindow_1) {
+GLUT_METHOD(GLUT_Metaglut_setWindow_1, "glutSetWindow", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_setWindow_1", {hwindow_class});
     std::printf("GLUT_Metaglut_setWindow_1(%d)\n", number_arg(argv, 0));
     glutSetWindow(number_arg(argv, 0));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut__setWindowTitle_1) {
+GLUT_METHOD(GLUT_Metaglut__setWindowTitle_1, "glutSetWindowTitle", receiver) {
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setWindowTitle_1");
     if (title && has_current_window(threadenv, "glutSetWindowTitle") &&
         title_fits(threadenv, "glutSetWindowTitle", title)) {
@@ -120,7 +141,7 @@ TSL_NATIVE(GLUT_Metaglut__setWindowTitle_1) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut__setIconTitle_1) {
+GLUT_METHOD(GLUT_Metaglut__setIconTitle_1, "glutSetIconTitle", receiver) {
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__setIconTitle_1");
     if (title && has_current_window(threadenv, "glutSetIconTitle") &&
         title_fits(threadenv, "glutSetIconTitle", title)) {
@@ -129,14 +150,14 @@ TSL_NATIVE(GLUT_Metaglut__setIconTitle_1) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_positionWindow_2) {
+GLUT_METHOD(GLUT_Metaglut_positionWindow_2, "glutPositionWindow", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_positionWindow_2", {integer, integer});
     if (has_current_window(threadenv, "glutPositionWindow"))
         glutPositionWindow(number_arg(argv, 0), number_arg(argv, 1));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_reshapeWindow_2) {
+GLUT_METHOD(GLUT_Metaglut_reshapeWindow_2, "glutReshapeWindow", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_reshapeWindow_2", {integer, integer});
     if (has_current_window(threadenv, "glutReshapeWindow") &&
         window_size_fits(threadenv, "glutReshapeWindow", number_arg(argv, 0), number_arg(argv, 1)))
@@ -144,13 +165,13 @@ TSL_NATIVE(GLUT_Metaglut_reshapeWindow_2) {
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_useLayer_1) {
+GLUT_METHOD(GLUT_Metaglut_useLayer_1, "glutUseLayer", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_useLayer_1", {integer});
     glutUseLayer(static_cast<GLenum>(number_arg(argv, 0)));
     return self;
 }
 
-TSL_NATIVE(GLUT_Metaglut_postOverlayRedisplay_1) {
+GLUT_METHOD(GLUT_Metaglut_postOverlayRedisplay_1, "glutPostWindowOverlayRedisplay", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_postOverlayRedisplay_1", {hwindow_class});
     glutPostWindowOverlayRedisplay(number_arg(argv, 0));
     return self;

@@ -106,10 +106,15 @@ Vm::Vm(VmOptions options) : options_(std::move(options)), raise_(chosen_raise(op
     for (const char* c : standard_classes) define_class(c);
     tsl_nil = {sym(nil_class), 0, nullptr};
 
+    set_command_line(options_.command_line);
+    main_env_ = new_env();
+}
+
+void Vm::set_command_line(std::vector<std::string> command_line) {
+    options_.command_line = std::move(command_line);
+    argv_.clear();
     for (std::string& word : options_.command_line) argv_.push_back(word.data());
     argv_.push_back(nullptr);
-
-    main_env_ = new_env();
 }
 
 Vm::~Vm() {

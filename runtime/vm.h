@@ -163,6 +163,10 @@ public:
     // with destructors as for define_method applies to `body`.
     bool bounded(const std::function<void()>& body);
 
+    // What tarsel_system_vmargv answers from now on, as a VM that runs
+    // another program in the same process would.
+    void set_command_line(std::vector<std::string> command_line);
+
     // ---- Thread environments and the value stack ------------------------------
     tsl_threadenv_t* env() const { return main_env_; }
     tsl_threadenv_t* new_env();

@@ -113,6 +113,10 @@ TEST(Runtime, CommandLineIsTheHostsToSet) {
     ASSERT_EQ(tarsel_system_vmargc(), 3);
     EXPECT_STREQ(tarsel_system_vmargv()[2], ":1");
     EXPECT_EQ(tarsel_system_vmargv()[3], nullptr);
+    vm.set_command_line({"next", "-geometry"});
+    ASSERT_EQ(tarsel_system_vmargc(), 2);
+    EXPECT_STREQ(tarsel_system_vmargv()[1], "-geometry");
+    EXPECT_EQ(tarsel_system_vmargv()[2], nullptr);
 }
 
 TEST(Runtime, ExportNamesFollowTheNamingRule) {

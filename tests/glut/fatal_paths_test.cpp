@@ -6,6 +6,8 @@
 #include <GL/freeglut.h>
 
 #include "scenario.h"
+// After GoogleTest, whose names Xlib's macros would replace.
+#include <GL/glx.h>
 
 namespace tarsel::test {
 namespace {
@@ -98,6 +100,57 @@ TEST_F(FatalPaths, CurrentWindowDestroyed) {
     at(50, [&] { leave(); });
     run(2000);
     EXPECT_TRUE(vm.errors().empty());
+}
+
+// Destroying the current window, or the window a current subwindow lies in,
+// leaves no GL context current: GL calls from a later timer reach no
+// drawable once X has freed the window (freeglut may have made another
+// window's context current for its events by then), and the program goes on
+// drawing its other window.
+class DestroyedContext : public FatalPaths {
+protected:
+    void draw_after_destroying(bool from_subwindow) {
+        Vm::capture([&] { vm.load("GL"); });
+        load();
+        bind();
+        const tsl_object_t kept = create_window(0, 0, 64, 64);
+        const tsl_object_t gone = create_window(200, 0, 64, 64);
+        const tsl_object_t current = from_subwindow
+                                         ? glut("createWindow", {gone, vm.integer(0), vm.integer(0),
+                                                                 vm.integer(20), vm.integer(20)})
+                                               .value
+                                         : gone;
+        GLXContext gone_context = nullptr;
+        const tsl_object_t colour_bit = vm.call("GL", "GL", "COLOR_BUFFER_BIT").value;
+        std::size_t displays = 0;
+        when([&] { return shown_at(230, 30); },
+             [&] {
+                 glut("setWindow", {current});
+                 gone_context = glXGetCurrentContext();
+                 Vm::capture([&] { glut("_destroyWindow", {gone}); });
+                 EXPECT_EQ(glXGetCurrentContext(), nullptr);
+             });
+        when([&] { return !shown_at(230, 30); },
+             [&] {
+                 EXPECT_NE(glXGetCurrentContext(), gone_context);
+                 vm.call("GL", "gl", "clear", {colour_bit});
+                 vm.call("GL", "gl", "finish");
+                 displays = of("display_0").size();
+                 glut("postRedisplay", {kept});
+             });
+        when([&] { return of("display_0").size() > displays; }, [] {});
+        run_steps();
+        EXPECT_EQ(out.find("Failure"), std::string::npos) << out;
+        EXPECT_TRUE(vm.errors().empty());
+    }
+};
+
+TEST_F(DestroyedContext, GlAfterTheCurrentWindowIsDestroyedMeetsNoContext) {
+    draw_after_destroying(false);
+}
+
+TEST_F(DestroyedContext, GlAfterTheCurrentSubwindowsParentIsDestroyedMeetsNoContext) {
+    draw_after_destroying(true);
 }
 
 TEST_F(FatalPaths, LastWindowDestroyed) {

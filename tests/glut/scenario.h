@@ -45,6 +45,10 @@ extern const std::vector<std::string> glut_receiver_keys;
 
 class GlutScenario : public ::testing::Test {
 protected:
+    GlutScenario() = default;
+    // A VM with its own command line, as GLUT's options come from there.
+    explicit GlutScenario(VmOptions options) : vm(std::move(options)) {}
+
     void SetUp() override;
     void TearDown() override;
 

@@ -169,44 +169,72 @@ const Refusal refusals[] = {
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(0), t.i(100)};
      },
-     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 0 must be 1 to 65535"},
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 0 must be 1 to 16384"},
     {"SubwindowHeight65536", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(100), t.i(65536)};
      },
-     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 65536 must be 1 to 65535"},
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 65536 must be 1 to 16384"},
+    // The renderer draws nothing past its largest viewport, and crashes
+    // reading back from 32767 x 32767.
+    {"Subwindow32767Square", nullptr, "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(0), t.i(32767), t.i(32767)};
+     },
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 32767 must be 1 to 16384"},
+    {"SubwindowHeightPastTheViewport", nullptr, "createWindow",
+     [](ValueLimits& t) {
+         return Args{t.parent(), t.i(0), t.i(0), t.i(100), t.i(16385)};
+     },
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 16385 must be 1 to 16384"},
     {"SubwindowWidthTheWholeParent", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(-200), t.i(100)};
      },
      Form::fresh, "BadWindowSize", "glutCreateSubWindow",
-     "width -200 at x 0 makes 0 in a parent 200 in size, not 1 to 65535"},
+     "width -200 at x 0 makes 0 in a parent 200 in size, not 1 to 16384"},
     {"SubwindowHeightBeforeTheParentIsShown", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(-50), t.i(100), t.i(-50)};
      },
      Form::fresh, "BadWindowSize", "glutCreateSubWindow",
-     "height -50 at y -50 makes 0 until the parent is shown, not 1 to 65535"},
+     "height -50 at y -50 makes 0 until the parent is shown, not 1 to 16384"},
     {"ReshapeWidthZero", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(0), t.i(100)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 65535"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 16384"},
     {"ReshapeBothZero", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(0), t.i(0)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 65535"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 16384"},
     {"Reshape65536", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(100), t.i(65536)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "height 65536 must be 1 to 65535"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "height 65536 must be 1 to 16384"},
+    {"Reshape32767Square", with_window, "reshapeWindow",
+     [](ValueLimits& t) {
+         return Args{t.i(32767), t.i(32767)};
+     },
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 32767 must be 1 to 16384"},
     {"InitialSize65536", nullptr, "initWindowSize",
      [](ValueLimits& t) {
          return Args{t.i(65536), t.i(100)};
      },
-     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 65536 must be 1 to 65535"},
+     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 65536 must be 1 to 16384"},
+    // Before any window has a context, the least every OpenGL 4.5 renderer draws.
+    {"InitialSize32767SquareBeforeAnyWindow", nullptr, "initWindowSize",
+     [](ValueLimits& t) {
+         return Args{t.i(32767), t.i(32767)};
+     },
+     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 32767 must be 1 to 16384"},
+    {"InitialHeightPastTheViewport", with_window, "initWindowSize",
+     [](ValueLimits& t) {
+         return Args{t.i(100), t.i(16385)};
+     },
+     Form::nil, "BadWindowSize", "glutInitWindowSize", "height 16385 must be 1 to 16384"},
 
     {"StereoWindow", [](ValueLimits& t) { t.mode(GLUT_STEREO); }, "_createWindow",
      [](ValueLimits& t) { return Args{t.vm.string("w")}; }, Form::nil, "NoVisual",
@@ -231,6 +259,24 @@ const Refusal refusals[] = {
      [](ValueLimits& t) {
          t.parent();
          t.glut("_createMenu");
+         t.mode(GLUT_STEREO | GLUT_DOUBLE);
+     },
+     "_createMenu", [](ValueLimits&) { return Args{}; }, Form::fresh, "NoVisual", "glutCreateMenu",
+     "no visual has display mode 0x102"},
+    // freeglut's own mode for the first menu is RGBA: its context cannot be
+    // made for a colour-index mode.
+    {"IndexFirstMenu",
+     [](ValueLimits& t) {
+         t.parent();
+         t.mode(GLUT_INDEX | GLUT_DOUBLE);
+     },
+     "_createMenu", [](ValueLimits&) { return Args{}; }, Form::fresh, "NoVisual", "glutCreateMenu",
+     "no visual has display mode 0x3"},
+    // The first menu's context outlives it.
+    {"StereoMenuAfterTheFirstIsDestroyed",
+     [](ValueLimits& t) {
+         t.parent();
+         t.glut("_destroyMenu", {t.glut("_createMenu").value});
          t.mode(GLUT_STEREO | GLUT_DOUBLE);
      },
      "_createMenu", [](ValueLimits&) { return Args{}; }, Form::fresh, "NoVisual", "glutCreateMenu",
@@ -370,17 +416,73 @@ TEST_P(LargestShape, DrawsWithoutAWarning) {
 INSTANTIATE_TEST_SUITE_P(Limits, LargestShape, ::testing::ValuesIn(largest_shapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Sizes, modes and titles just inside what X and GLX take.
-TEST_F(ValueLimits, LargestInitialSizeMakesTheWindow) {
-    EXPECT_EQ(glut("initWindowSize", {i(65535), i(1)}).form, Form::nil);
-    EXPECT_GT(tsl::payload_bits(make_window("wide")), 0u);
-    EXPECT_EQ(settled_size(), std::pair(65535, 1));
+// ---- The initial size from the VM's command line ---------------------------------
+
+struct Geometry {
+    const char* name;
+    const char* value;  // of -geometry
+    const char* what;   // the refusal's text; null where freeglut leaves an unparsed size
+};
+
+void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
+
+const Geometry geometries[] = {
+    {"WidthZero", "0x100", "width 0 must be 1 to 16384"},
+    {"HeightZero", "100x0", "height 0 must be 1 to 16384"},
+    {"Width65536", "65536x100", "width 65536 must be 1 to 16384"},
+    {"Square32767", "32767x32767+0+0", "width 32767 must be 1 to 16384"},
+    {"Unparsed", "abc", nullptr},
+};
+
+class InitialGeometry : public GlutScenario, public ::testing::WithParamInterface<Geometry> {
+protected:
+    InitialGeometry() : GlutScenario(VmOptions{{"tarsel", "-geometry", GetParam().value}}) {}
+};
+
+// freeglut takes the size as it parsed it, or whatever an unparsed one left;
+// _createWindow checks it as initWindowSize would.  A window of a size set
+// afterwards is made, and X takes it.
+TEST_P(InitialGeometry, CreateWindowChecksTheSize) {
+    const Geometry& g = GetParam();
+    load();
+    bind();
+    Result r;
+    const Output printed = Vm::capture([&] { r = glut("_createWindow", {vm.string("g")}); });
+    if (g.what) {
+        EXPECT_EQ(printed.out, "");
+        ASSERT_EQ(vm.errors().size(), 1u);
+        EXPECT_EQ(vm.errors()[0].kind, "BadWindowSize");
+        EXPECT_EQ(vm.errors()[0].text1, "glutCreateWindow");
+        EXPECT_EQ(vm.errors()[0].text2, g.what);
+        EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
+    } else {
+        for (const Error& e : vm.errors()) EXPECT_EQ(e.kind, "BadWindowSize");
+    }
+    vm.clear_errors();
+    create_window(0, 0, 64, 64);
+    at(150, [&] { leave(); });
+    run(5000);
     EXPECT_TRUE(vm.errors().empty());
 }
 
-// freeglut keeps its default size for sizes of 0 or less.
+INSTANTIATE_TEST_SUITE_P(CommandLine, InitialGeometry, ::testing::ValuesIn(geometries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sizes, modes and titles just inside what X and GLX take.
+TEST_F(ValueLimits, LargestInitialSizeMakesTheWindow) {
+    EXPECT_EQ(glut("initWindowSize", {i(16384), i(1)}).form, Form::nil);
+    EXPECT_GT(tsl::payload_bits(make_window("wide")), 0u);
+    EXPECT_EQ(settled_size(), std::pair(16384, 1));
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// freeglut ignores a pair with a width or height of 0 or less, whatever the
+// other is, and keeps its default size.
 TEST_F(ValueLimits, DefaultInitialSizesStillGoToGlut) {
-    EXPECT_EQ(glut("initWindowSize", {i(0), i(-5)}).form, Form::nil);
+    for (const auto& [width, height] :
+         {std::pair(0, -5), std::pair(-1, 70000), std::pair(INT_MAX, 0), std::pair(0, INT_MIN)}) {
+        EXPECT_EQ(glut("initWindowSize", {i(width), i(height)}).form, Form::nil);
+    }
     make_window("default");
     EXPECT_EQ(settled_size(), std::pair(300, 300));
     EXPECT_TRUE(vm.errors().empty());
@@ -390,7 +492,7 @@ TEST_F(ValueLimits, LargestAndRelativeSubwindowSizesMakeTheWindow) {
     const tsl_object_t top = parent();
     const struct {
         int x, y, width, height;
-    } sizes[] = {{0, 0, 65535, 1}, {0, 0, 1, 65535}, {50, 0, -100, 100}, {0, 0, -199, -149}};
+    } sizes[] = {{0, 0, 16384, 1}, {0, 0, 1, 16384}, {50, 0, -100, 100}, {0, 0, -199, -149}};
     for (const auto& s : sizes) {
         const Result r = glut("createWindow", {top, i(s.x), i(s.y), i(s.width), i(s.height)});
         ASSERT_EQ(r.form, Form::fresh);
@@ -403,8 +505,8 @@ TEST_F(ValueLimits, LargestAndRelativeSubwindowSizesMakeTheWindow) {
 
 TEST_F(ValueLimits, ReshapeToTheLimitsReachesGlut) {
     parent();
-    EXPECT_EQ(glut("reshapeWindow", {i(65535), i(1)}).form, Form::receiver);
-    EXPECT_EQ(settled_size(), std::pair(65535, 1));
+    EXPECT_EQ(glut("reshapeWindow", {i(16384), i(1)}).form, Form::receiver);
+    EXPECT_EQ(settled_size(), std::pair(16384, 1));
     EXPECT_TRUE(vm.errors().empty());
 }
 
@@ -418,6 +520,19 @@ TEST_F(ValueLimits, ModesThatFreeglutStillMakesAreAccepted) {
     }
     settle();
     EXPECT_TRUE(vm.errors().empty());
+}
+
+// The first menu is made in freeglut's own mode, whatever the program's mode
+// asks for outside colour-index mode.
+TEST_F(ValueLimits, FirstMenuIsMadeInFreeglutsOwnMode) {
+    parent();
+    mode(GLUT_STEREO | GLUT_DOUBLE);
+    const Result first = glut("_createMenu");
+    ASSERT_EQ(first.form, Form::fresh);
+    EXPECT_GT(tsl::payload_bits(first.value), 0u);
+    EXPECT_TRUE(vm.errors().empty());
+    glut("_addMenuEntry", {vm.string("entry"), i(1)});
+    settle([] { EXPECT_EQ(glutGet(GLUT_MENU_NUM_ITEMS), 1); });
 }
 
 TEST_F(ValueLimits, LongestTitleReachesX) {

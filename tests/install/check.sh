@@ -70,7 +70,7 @@ check_links() {
   local lib=$1
   needs "$lib/libtarsel_gl.so" libtarsel_argconv.so.0 libGL.so.1 libtsl_rttools.so
   needs "$lib/libtarsel_glut.so" libtarsel_argconv.so.0 'libglut\.so\.[0-9.]*' libGLU.so.1 libGL.so.1 \
-    libm.so.6 libtarsel_lang.so
+    libX11.so.6 libm.so.6 libtarsel_lang.so
   needs "$lib/libtarsel_glu.so" libtarsel_argconv.so.0 libGLU.so.1 libOpenGL.so.0
   needs_none "$lib/libtarsel_glu.so" libtarsel_lang.so libtsl_rttools.so
   needs_none "$lib/libtarsel_argconv.so.0" libtarsel_lang.so libtsl_rttools.so
