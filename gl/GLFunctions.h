@@ -157,8 +157,9 @@ struct typed<&glEdgeFlagPointer> {
 // ---- States OpenGL cannot meet ------------------------------------------------
 // A few OpenGL functions would read memory that no tarsel method can have
 // given them, in a state a tarsel program can reach; their wrappers ask
-// preconditions.h once the arguments are converted, and a few others tell it
-// what it needs to know.  Every other wrapper asks nothing, at no cost.
+// preconditions.h once the arguments are converted.  The functions that change
+// the client state client_state.h tracks tell it, just before their call.
+// Every other wrapper asks and tells nothing, at no cost.
 
 struct never_refuses {
     static constexpr bool can_refuse = false;
@@ -167,7 +168,7 @@ struct never_refuses {
 template <auto Function>
 struct guard : never_refuses {
     template <class... Values>
-    static bool allows(tsl_threadenv_t*, const char*, const Values&...) {
+    static bool allows(tsl_threadenv_t*, const char*, const tsl_object_t*, const Values&...) {
         return true;
     }
 };
@@ -175,7 +176,8 @@ struct guard : never_refuses {
 struct reads_client_arrays {
     static constexpr bool can_refuse = true;
     template <class... Values>
-    static bool allows(tsl_threadenv_t* env, const char* name, const Values&...) {
+    static bool allows(tsl_threadenv_t* env, const char* name, const tsl_object_t*,
+                       const Values&...) {
         return gl_preconditions::client_arrays_have_storage(env, name);
     }
 };
@@ -186,20 +188,89 @@ struct guard<&glDrawArrays> : reads_client_arrays {};
 template <>
 struct guard<&glArrayElement> : reads_client_arrays {};
 
-// glEnable takes the client arrays too.
-struct enables {
-    static constexpr bool can_refuse = false;
-    static bool allows(tsl_threadenv_t*, const char*, GLenum capability) {
-        gl_preconditions::note_enabled(capability);
+// Tell(argv, values...) runs before the call, which then always follows.
+template <auto Tell>
+struct tells : never_refuses {
+    template <class... Values>
+    [[gnu::always_inline]] static bool allows(tsl_threadenv_t*, const char*,
+                                              const tsl_object_t* argv, const Values&... values) {
+        Tell(argv, values...);
         return true;
     }
 };
 
-template <>
-struct guard<&glEnableClientState> : enables {};
+namespace told {
+// glEnable and glDisable take the client arrays too.
+inline void enable(const tsl_object_t*, GLenum c) {
+    if (client_state::may_be_array(c)) client_state::enable(c, true);
+}
+inline void disable(const tsl_object_t*, GLenum c) {
+    if (client_state::may_be_array(c)) client_state::enable(c, false);
+}
+inline void begin(const tsl_object_t*, GLenum mode) { client_state::begin(mode); }
+inline void end(const tsl_object_t*) { client_state::end(); }
+inline void call_list(const tsl_object_t*, GLuint list) { client_state::call_list(list); }
+inline void new_list(const tsl_object_t*, GLuint list, GLenum mode) {
+    client_state::new_list(list, mode);
+}
+inline void end_list(const tsl_object_t*) { client_state::end_list(); }
+inline void delete_lists(const tsl_object_t*, GLuint list, GLsizei range) {
+    client_state::delete_lists(list, range);
+}
+inline void enable_client_state(const tsl_object_t*, GLenum a) {
+    client_state::enable_client_state(a, true);
+}
+inline void disable_client_state(const tsl_object_t*, GLenum a) {
+    client_state::enable_client_state(a, false);
+}
+inline void edge_flag_pointer(const tsl_object_t* argv, GLsizei stride, const GLboolean*) {
+    client_state::edge_flag_pointer(stride, argv[1]);
+}
+inline void push_client_attrib(const tsl_object_t*, GLbitfield mask) {
+    client_state::push_client_attrib(mask);
+}
+inline void pop_client_attrib(const tsl_object_t*) { client_state::pop_client_attrib(); }
+inline void render_mode(const tsl_object_t*, GLenum mode) { client_state::render_mode(mode); }
+inline void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint*) {
+    client_state::select_buffer(size, argv[1]);
+}
+inline void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat*) {
+    client_state::feedback_buffer(size, type, argv[2]);
+}
+}  // namespace told
 
 template <>
-struct guard<&glEnable> : enables {};
+struct guard<&glEnable> : tells<&told::enable> {};
+template <>
+struct guard<&glDisable> : tells<&told::disable> {};
+template <>
+struct guard<&glBegin> : tells<&told::begin> {};
+template <>
+struct guard<&glEnd> : tells<&told::end> {};
+template <>
+struct guard<&glCallList> : tells<&told::call_list> {};
+template <>
+struct guard<&glNewList> : tells<&told::new_list> {};
+template <>
+struct guard<&glEndList> : tells<&told::end_list> {};
+template <>
+struct guard<&glDeleteLists> : tells<&told::delete_lists> {};
+template <>
+struct guard<&glEnableClientState> : tells<&told::enable_client_state> {};
+template <>
+struct guard<&glDisableClientState> : tells<&told::disable_client_state> {};
+template <>
+struct guard<&glEdgeFlagPointer> : tells<&told::edge_flag_pointer> {};
+template <>
+struct guard<&glPushClientAttrib> : tells<&told::push_client_attrib> {};
+template <>
+struct guard<&glPopClientAttrib> : tells<&told::pop_client_attrib> {};
+template <>
+struct guard<&glRenderMode> : tells<&told::render_mode> {};
+template <>
+struct guard<&glSelectBuffer> : tells<&told::select_buffer> {};
+template <>
+struct guard<&glFeedbackBuffer> : tells<&told::feedback_buffer> {};
 
 template <auto Function, class Signature = typename typed<Function>::type>
 struct wrapper;
@@ -256,7 +327,8 @@ private:
     template <class... Values>
     [[gnu::always_inline]] static bool callable(tsl_threadenv_t* env, const source& args,
                                                 const Values&... values) {
-        return !(missing(values) || ...) && guard<Function>::allows(env, args.name, values...);
+        return !(missing(values) || ...) &&
+               guard<Function>::allows(env, args.name, args.argv, values...);
     }
 
     template <class... Values>
