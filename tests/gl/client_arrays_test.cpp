@@ -29,6 +29,9 @@ const Enabled unbacked[] = {
      "the secondary colour array is enabled but has no storage"},
 };
 
+// Named, as gtest would otherwise print the padding bytes between the fields.
+void PrintTo(const Enabled& e, std::ostream* os) { *os << e.id; }
+
 const std::string vertex_refused = "the vertex array is enabled but has no storage";
 
 template <class Base>
@@ -129,6 +132,8 @@ struct Sequence {
     std::vector<std::pair<const char*, std::vector<int64_t>>> calls;
     bool refused;
 };
+
+void PrintTo(const Sequence& s, std::ostream* os) { *os << s.id; }
 
 constexpr int64_t list = 1;  // newList takes any name
 
