@@ -188,89 +188,54 @@ struct guard<&glDrawArrays> : reads_client_arrays {};
 template <>
 struct guard<&glArrayElement> : reads_client_arrays {};
 
-// Tell(argv, values...) runs before the call, which then always follows.
+// Tell runs with the values just before the call, which then always follows;
+// a Tell that keeps an array gets the argument vector first.
 template <auto Tell>
 struct tells : never_refuses {
     template <class... Values>
     [[gnu::always_inline]] static bool allows(tsl_threadenv_t*, const char*,
                                               const tsl_object_t* argv, const Values&... values) {
-        Tell(argv, values...);
+        if constexpr (std::is_invocable_v<decltype(Tell), const Values&...>) {
+            Tell(values...);
+        } else {
+            Tell(argv, values...);
+        }
         return true;
     }
 };
 
-namespace told {
-// glEnable and glDisable take the client arrays too.
-inline void enable(const tsl_object_t*, GLenum c) {
-    if (client_state::may_be_array(c)) client_state::enable(c, true);
-}
-inline void disable(const tsl_object_t*, GLenum c) {
-    if (client_state::may_be_array(c)) client_state::enable(c, false);
-}
-inline void begin(const tsl_object_t*, GLenum mode) { client_state::begin(mode); }
-inline void end(const tsl_object_t*) { client_state::end(); }
-inline void call_list(const tsl_object_t*, GLuint list) { client_state::call_list(list); }
-inline void new_list(const tsl_object_t*, GLuint list, GLenum mode) {
-    client_state::new_list(list, mode);
-}
-inline void end_list(const tsl_object_t*) { client_state::end_list(); }
-inline void delete_lists(const tsl_object_t*, GLuint list, GLsizei range) {
-    client_state::delete_lists(list, range);
-}
-inline void enable_client_state(const tsl_object_t*, GLenum a) {
-    client_state::enable_client_state(a, true);
-}
-inline void disable_client_state(const tsl_object_t*, GLenum a) {
-    client_state::enable_client_state(a, false);
-}
-inline void edge_flag_pointer(const tsl_object_t* argv, GLsizei stride, const GLboolean*) {
-    client_state::edge_flag_pointer(stride, argv[1]);
-}
-inline void push_client_attrib(const tsl_object_t*, GLbitfield mask) {
-    client_state::push_client_attrib(mask);
-}
-inline void pop_client_attrib(const tsl_object_t*) { client_state::pop_client_attrib(); }
-inline void render_mode(const tsl_object_t*, GLenum mode) { client_state::render_mode(mode); }
-inline void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint*) {
-    client_state::select_buffer(size, argv[1]);
-}
-inline void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat*) {
-    client_state::feedback_buffer(size, type, argv[2]);
-}
-}  // namespace told
-
 template <>
-struct guard<&glEnable> : tells<&told::enable> {};
+struct guard<&glEnable> : tells<&client_state::enable> {};
 template <>
-struct guard<&glDisable> : tells<&told::disable> {};
+struct guard<&glDisable> : tells<&client_state::disable> {};
 template <>
-struct guard<&glBegin> : tells<&told::begin> {};
+struct guard<&glBegin> : tells<&client_state::begin> {};
 template <>
-struct guard<&glEnd> : tells<&told::end> {};
+struct guard<&glEnd> : tells<&client_state::end> {};
 template <>
-struct guard<&glCallList> : tells<&told::call_list> {};
+struct guard<&glCallList> : tells<&client_state::call_list> {};
 template <>
-struct guard<&glNewList> : tells<&told::new_list> {};
+struct guard<&glNewList> : tells<&client_state::new_list> {};
 template <>
-struct guard<&glEndList> : tells<&told::end_list> {};
+struct guard<&glEndList> : tells<&client_state::end_list> {};
 template <>
-struct guard<&glDeleteLists> : tells<&told::delete_lists> {};
+struct guard<&glDeleteLists> : tells<&client_state::delete_lists> {};
 template <>
-struct guard<&glEnableClientState> : tells<&told::enable_client_state> {};
+struct guard<&glEnableClientState> : tells<&client_state::enable_client_state> {};
 template <>
-struct guard<&glDisableClientState> : tells<&told::disable_client_state> {};
+struct guard<&glDisableClientState> : tells<&client_state::disable_client_state> {};
 template <>
-struct guard<&glEdgeFlagPointer> : tells<&told::edge_flag_pointer> {};
+struct guard<&glEdgeFlagPointer> : tells<&client_state::edge_flag_pointer> {};
 template <>
-struct guard<&glPushClientAttrib> : tells<&told::push_client_attrib> {};
+struct guard<&glPushClientAttrib> : tells<&client_state::push_client_attrib> {};
 template <>
-struct guard<&glPopClientAttrib> : tells<&told::pop_client_attrib> {};
+struct guard<&glPopClientAttrib> : tells<&client_state::pop_client_attrib> {};
 template <>
-struct guard<&glRenderMode> : tells<&told::render_mode> {};
+struct guard<&glRenderMode> : tells<&client_state::render_mode> {};
 template <>
-struct guard<&glSelectBuffer> : tells<&told::select_buffer> {};
+struct guard<&glSelectBuffer> : tells<&client_state::select_buffer> {};
 template <>
-struct guard<&glFeedbackBuffer> : tells<&told::feedback_buffer> {};
+struct guard<&glFeedbackBuffer> : tells<&client_state::feedback_buffer> {};
 
 template <auto Function, class Signature = typename typed<Function>::type>
 struct wrapper;

@@ -145,7 +145,7 @@ Arrays array_bit(GLenum capability) {
 
 void record_pair(bool opens) { record(opens ? Kind::begin : Kind::end, 0); }
 
-void enable(GLenum capability, bool on) {
+void enable_array(GLenum capability, bool on) {
     const Arrays bit = array_bit(capability);
     if (!bit) return;
     if (compiling) record(on ? Kind::enable : Kind::disable, bit);
@@ -184,18 +184,15 @@ void delete_lists(GLuint list, GLsizei range) {
     lists.erase(lists.lower_bound(list), lists.upper_bound(last));
 }
 
-void enable_client_state(GLenum array, bool on) {
-    const Arrays bit = array_bit(array);
-    if (on) {
-        enabled |= bit;
-    } else if (takes_effect()) {
-        enabled &= ~bit;
-    }
+void enable_client_state(GLenum array) { enabled |= array_bit(array); }
+
+void disable_client_state(GLenum array) {
+    if (takes_effect()) enabled &= ~array_bit(array);
 }
 
-void edge_flag_pointer(GLsizei stride, const tsl_object_t& flags) {
+void edge_flag_pointer(const tsl_object_t* argv, GLsizei stride, const GLboolean*) {
     if (!takes_effect() || stride < 0) return;
-    edge_flags.hold(flags);
+    edge_flags.hold(argv[1]);
     edge_flags_kept = true;
 }
 
@@ -232,13 +229,13 @@ void render_mode(GLenum mode) {
     if (mode == GL_RENDER || mode == GL_SELECT || mode == GL_FEEDBACK) render = mode;
 }
 
-void select_buffer(GLsizei size, const tsl_object_t& buffer) {
-    if (takes_effect() && size >= 0 && render != GL_SELECT) selection.hold(buffer);
+void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint*) {
+    if (takes_effect() && size >= 0 && render != GL_SELECT) selection.hold(argv[1]);
 }
 
-void feedback_buffer(GLsizei size, GLenum type, const tsl_object_t& buffer) {
+void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat*) {
     const bool known = type >= GL_2D && type <= GL_4D_COLOR_TEXTURE;
-    if (takes_effect() && size >= 0 && known && render != GL_FEEDBACK) feedback.hold(buffer);
+    if (takes_effect() && size >= 0 && known && render != GL_FEEDBACK) feedback.hold(argv[2]);
 }
 
 }  // namespace client_state

@@ -62,20 +62,30 @@ inline void end() {
     if (compiling != GL_COMPILE) pair_open = false;
 }
 
-void enable(GLenum capability, bool on);
+void enable_array(GLenum capability, bool on);
+// glEnable and glDisable take the client arrays too.
+inline void enable(GLenum capability) {
+    if (may_be_array(capability)) enable_array(capability, true);
+}
+inline void disable(GLenum capability) {
+    if (may_be_array(capability)) enable_array(capability, false);
+}
 void call_list(GLuint list);
 void new_list(GLuint list, GLenum mode);
 void end_list();
 void delete_lists(GLuint list, GLsizei range);
 
-void enable_client_state(GLenum array, bool on);
-void edge_flag_pointer(GLsizei stride, const tsl_object_t& flags);
+void enable_client_state(GLenum array);
+void disable_client_state(GLenum array);
 void push_client_attrib(GLbitfield mask);
 void pop_client_attrib();
-
 void render_mode(GLenum mode);
-void select_buffer(GLsizei size, const tsl_object_t& buffer);
-void feedback_buffer(GLsizei size, GLenum type, const tsl_object_t& buffer);
+
+// These keep the array the OpenGL call is given, a record of the argument
+// vector `argv`, for as long as OpenGL may use its address.
+void edge_flag_pointer(const tsl_object_t* argv, GLsizei stride, const GLboolean* flags);
+void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint* buffer);
+void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat* buffer);
 
 }  // namespace client_state
 
