@@ -17,7 +17,7 @@ struct ClientArray {
     const char* name;
 };
 
-const ClientArray client_arrays[] = {
+constexpr ClientArray client_arrays[] = {
     {GL_VERTEX_ARRAY, "vertex"},
     {GL_NORMAL_ARRAY, "normal"},
     {GL_COLOR_ARRAY, "colour"},
@@ -27,6 +27,7 @@ const ClientArray client_arrays[] = {
     {GL_FOG_COORD_ARRAY, "fog coordinate"},
     {GL_SECONDARY_COLOR_ARRAY, "secondary colour"},
 };
+static_assert(client_arrays[5].array == GL_EDGE_FLAG_ARRAY, "edge_flag_array is bit 5");
 
 // ---- Arrays OpenGL keeps the address of ----------------------------------------
 // A copy of the array's value record in a collector root, for as long as

@@ -11,6 +11,10 @@
 // while a list is being compiled.  The shapes of freeglut point the vertex,
 // normal and texture coordinate arrays at storage they free, and disable those
 // arrays again: of the arrays, only the edge flags can have storage here.
+//
+// One state for the process: OpenGL keeps one per context, so a program that
+// changes the client arrays in the contexts of several windows is tracked as
+// if they were one.
 #ifndef TARSEL_GL_CLIENT_STATE_H
 #define TARSEL_GL_CLIENT_STATE_H
 
@@ -40,8 +44,8 @@ constexpr Arrays edge_flag_array = 1u << 5;
 inline Arrays without_storage() { return enabled & ~(edge_flags_kept ? edge_flag_array : 0u); }
 const char* first_name(Arrays arrays);
 
-// The client array's bit, or 0 for any other capability.  All but the fog
-// coordinate and secondary colour arrays lie in one run of enums.
+// The client array's bit, or 0 for any other capability; the arrays' enums
+// all lie in one range, which holds few other capabilities.
 Arrays array_bit(GLenum capability);
 inline bool may_be_array(GLenum capability) {
     return capability - GL_VERTEX_ARRAY <= GL_SECONDARY_COLOR_ARRAY - GL_VERTEX_ARRAY;
@@ -52,8 +56,8 @@ inline bool may_be_array(GLenum capability) {
 
 void record_pair(bool opens);
 inline void begin(GLenum mode) {
-    // An unknown mode begins nothing.
-    if (mode > GL_PATCHES) return;
+    // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
+    if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
     if (compiling) record_pair(true);
     if (compiling != GL_COMPILE) pair_open = true;
 }
