@@ -16,7 +16,9 @@
 // - Shape slices and stacks of GLU's sphere, evaluator grids and texture
 //   copies above 64: GLU and GL loop or allocate in proportion.
 // Every window and menu is made and destroyed through the module, as a
-// tarsel program makes them, so the module knows each one.
+// tarsel program makes them, so the module knows each one; so is the client
+// state changed, which the GL module tracks.  After each of GLUT's shapes an
+// input also enables a client array and draws from the arrays.
 #include <GL/freeglut.h>
 #include <fuzzer/FuzzedDataProvider.h>
 
