@@ -234,13 +234,16 @@ struct Kept {
 constexpr Kept kept_addresses[] = {
     {"edgeFlagPointer",
      "OpenGL keeps the array's address and reads it whenever arrays are drawn with "
-     "`EDGE_FLAG_ARRAY` enabled: keep the array alive until another `edgeFlagPointer`"},
+     "`EDGE_FLAG_ARRAY` enabled, until another `edgeFlagPointer` replaces it; "
+     "`popClientAttrib` brings back the address a `pushClientAttrib` with "
+     "`CLIENT_VERTEX_ARRAY_BIT` saved. The binding keeps every array OpenGL can still read or "
+     "bring back alive"},
     {"feedbackBuffer",
-     "OpenGL keeps the array's address and writes feedback into it: keep the array alive until "
-     "`renderMode` has left `FEEDBACK`"},
+     "OpenGL keeps the array's address and writes feedback into it in every `FEEDBACK` round, "
+     "until another `feedbackBuffer` replaces it; the binding keeps the array alive until then"},
     {"selectBuffer",
-     "OpenGL keeps the array's address and writes hit records into it: keep the array alive "
-     "until `renderMode` has left `SELECT`"},
+     "OpenGL keeps the array's address and writes hit records into it in every `SELECT` round, "
+     "until another `selectBuffer` replaces it; the binding keeps the array alive until then"},
 };
 
 std::string family(const std::string& method) {

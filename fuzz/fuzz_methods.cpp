@@ -16,8 +16,10 @@
 //   copies above 64: GLU and GL loop or allocate in proportion.
 // Every window, menu and quadric is made and destroyed through the module,
 // as a tarsel program makes them, so the module knows each one; the quadrics
-// an input made are deleted again, also twice, and used after it.  An input
-// may destroy the fuzzer's own window, after which its GL calls meet no
+// an input made are deleted again, also twice, and used after it; so is the
+// client state changed, which the GL module tracks, and after each of GLUT's
+// shapes an input also enables a client array and draws from the arrays.
+// An input may destroy the fuzzer's own window, after which its GL calls meet no
 // context; the next input gets a new one.
 //
 // GLUT initialises once per process, from the VM's command line, and a main
@@ -55,7 +57,7 @@ constexpr std::size_t calls_per_input = 64;
 constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this number
 
 // How far a numeric argument may range.
-enum class Range { any, size, positive, extent, count, display_mode, handle };
+enum class Range { any, size, positive, extent, count, display_mode, handle, client_array };
 
 const std::set<std::string> excluded = {"GLUT_Metaglut__mainLoop_0"};
 
@@ -94,6 +96,8 @@ const std::map<std::string, std::map<int, Range>> ranges = {
     // The edge flags are the one client array with storage: the fuzzer's
     // Integer array, which these keep within its 32 KiB.
     {"GL_Metagl_edgeFlagPointer_2", {{0, Range::size}}},
+    {"GL_Metagl_enableClientState_1", {{0, Range::client_array}}},
+    {"GL_Metagl_disableClientState_1", {{0, Range::client_array}}},
     {"GL_Metagl_drawArrays_3", {{1, Range::size}, {2, Range::size}}},
     {"GL_Metagl_arrayElement_1", {{0, Range::size}}},
     {"GL_Metagl_deleteLists_2", {{1, Range::size}}},
@@ -122,6 +126,10 @@ const int32_t extents[] = {0, -1, -64, -200, 65536, 70000, -65536, INT32_MIN, IN
 // Shape counts that freeglut cannot allocate, wraps, loops on, or builds
 // nothing from, and the largest it can.
 const int32_t counts[] = {-5, -1, 0, 1, 2, 255, 256, 65535, 100000, 1065353216, INT32_MAX};
+
+const uint32_t client_arrays[] = {GL_VERTEX_ARRAY,    GL_NORMAL_ARRAY,         GL_COLOR_ARRAY,
+                                  GL_INDEX_ARRAY,     GL_TEXTURE_COORD_ARRAY,  GL_EDGE_FLAG_ARRAY,
+                                  GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY};
 
 const float reals[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 64.0f, -0.25f, 1e-3f, 1e6f, -1e6f};
 
@@ -175,6 +183,7 @@ bool is_shape(const std::string& name) {
 struct Fuzz {
     tarsel::Vm vm;
     std::vector<Method> methods;
+    std::map<std::string, Method> by_name;
     std::vector<uint32_t> constants;  // every GL and GLUT integer constant's value
     tsl_object_t ints{}, floats{}, empty_ints{}, empty_floats{}, pixels{}, null_pixels{},
         too_long{};
@@ -222,6 +231,7 @@ struct Fuzz {
             for (const Method& m : list) {
                 if (excluded.count(m.export_name)) continue;
                 methods.push_back(m);
+                by_name.emplace(m.export_name, m);
                 const bool font =
                     m.result_class == "GLUT/HBitmapFont" || m.result_class == "GLUT/HStrokeFont";
                 if (m.args.empty() && m.export_name.find("_Meta") != std::string::npos &&
@@ -300,6 +310,9 @@ struct Fuzz {
                 return in.PickValueInArray(display_modes);
             case Range::handle:
                 return no_such_handle;
+            case Range::client_array:
+                if (in.ConsumeIntegralInRange(0, 7)) return in.PickValueInArray(client_arrays);
+                break;
             case Range::any:
                 break;
         }
@@ -518,10 +531,11 @@ struct Fuzz {
     }
 
     // Sane GL and GLUT state for the next input: no pending begin or list,
-    // render mode back to GL_RENDER, the input's windows, menus and quadrics
-    // gone, the fuzzer's main menu emptied, its window and menu current, a
-    // usable display mode.  The module does the destroying, as it would for a tarsel
-    // program, and refuses what is gone already.
+    // render mode back to GL_RENDER, no client array enabled or pushed, the
+    // input's windows, menus and quadrics gone, the fuzzer's main menu
+    // emptied, its window and menu current, a usable display mode.  The
+    // module does the destroying, as it would for a tarsel program, and
+    // refuses what is gone already.
     void reset() {
         if (!glut_initialised()) {
             vm.call("GLUT", "Library", "init");
@@ -529,9 +543,12 @@ struct Fuzz {
         }
         if (window_destroyed) make_window();
         glutSetWindow(window);
-        glEnd();
-        glEndList();
-        glRenderMode(GL_RENDER);
+        // Through the module, which tracks the pair, the lists, the render
+        // mode and the client state as OpenGL changes them.
+        for (const char* method : {"end", "endList"}) vm.call("GL", "gl", method);
+        vm.call("GL", "gl", "renderMode", {vm.integer(GL_RENDER)});
+        for (int i = 0; i < 16; ++i) vm.call("GL", "gl", "popClientAttrib");
+        for (uint32_t a : client_arrays) vm.call("GL", "gl", "disableClientState", {vm.integer(a)});
         const auto module = [&](const char* method, std::vector<tsl_object_t> args) {
             vm.call("GLUT", "glut", method, std::move(args));
             glutMainLoopEvent();
@@ -569,8 +586,27 @@ struct Fuzz {
             for (std::size_t i = 0; i < m.args.size(); ++i)
                 args.push_back(argument(in, m, static_cast<int>(i)));
             call(m, args, self);
+            if (is_shape(m.export_name)) draw_from_arrays(in);
         }
         reset();
+    }
+
+    // freeglut's shapes leave the vertex, normal and texture coordinate arrays
+    // pointing at storage they freed: enable an array after one and draw from
+    // the arrays, in a pair or not, as a program might.
+    void draw_from_arrays(FuzzedDataProvider& in) {
+        const auto gl = [&](const char* method, std::vector<tsl_object_t> args) {
+            call(by_name.at(tarsel::Vm::export_name("GL", "gl", method, args.size(), true)), args);
+        };
+        gl("enableClientState", {vm.integer(number(in, Range::client_array))});
+        const tsl_object_t count = vm.integer(number(in, Range::size));
+        if (in.ConsumeBool()) {
+            gl("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), count});
+        } else {
+            gl("begin", {vm.integer(GL_POINTS)});
+            gl("arrayElement", {count});
+            gl("end", {});
+        }
     }
 };
 

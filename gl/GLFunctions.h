@@ -13,7 +13,6 @@
 #include <type_traits>
 
 #include "argconv.h"
-#include "begin_end.h"
 #include "errors.h"
 #include "preconditions.h"
 #include "tsl_native.h"
@@ -159,8 +158,9 @@ struct typed<&glEdgeFlagPointer> {
 // ---- States OpenGL cannot meet ------------------------------------------------
 // A few OpenGL functions would read memory that no tarsel method can have
 // given them, in a state a tarsel program can reach; their wrappers ask
-// preconditions.h once the arguments are converted, and a few others tell it
-// what it needs to know.  Every other wrapper asks nothing, at no cost.
+// preconditions.h once the arguments are converted.  The functions that change
+// the client state client_state.h tracks tell it, just before their call.
+// Every other wrapper asks and tells nothing, at no cost.
 
 struct never_refuses {
     static constexpr bool can_refuse = false;
@@ -169,7 +169,7 @@ struct never_refuses {
 template <auto Function>
 struct guard : never_refuses {
     template <class... Values>
-    static bool allows(tsl_threadenv_t*, const char*, const Values&...) {
+    static bool allows(tsl_threadenv_t*, const char*, const tsl_object_t*, const Values&...) {
         return true;
     }
 };
@@ -177,7 +177,8 @@ struct guard : never_refuses {
 struct reads_client_arrays {
     static constexpr bool can_refuse = true;
     template <class... Values>
-    static bool allows(tsl_threadenv_t* env, const char* name, const Values&...) {
+    static bool allows(tsl_threadenv_t* env, const char* name, const tsl_object_t*,
+                       const Values&...) {
         return gl_preconditions::client_arrays_have_storage(env, name);
     }
 };
@@ -188,49 +189,54 @@ struct guard<&glDrawArrays> : reads_client_arrays {};
 template <>
 struct guard<&glArrayElement> : reads_client_arrays {};
 
-// glEnable takes the client arrays too.
-struct enables {
-    static constexpr bool can_refuse = false;
-    static bool allows(tsl_threadenv_t*, const char*, GLenum capability) {
-        gl_preconditions::note_enabled(capability);
-        return true;
-    }
-};
-
-template <>
-struct guard<&glEnableClientState> : enables {};
-
-template <>
-struct guard<&glEnable> : enables {};
-
-// glBegin, glEnd and the display-list calls tell gl/begin_end.h where
-// OpenGL will stand.
-template <auto note>
-struct notes : never_refuses {
+// Tell runs with the values just before the call, which then always follows;
+// a Tell that keeps an array gets the argument vector first.
+template <auto Tell>
+struct tells : never_refuses {
     template <class... Values>
-    static bool allows(tsl_threadenv_t*, const char*, const Values&... values) {
-        note(values...);
+    [[gnu::always_inline]] static bool allows(tsl_threadenv_t*, const char*,
+                                              const tsl_object_t* argv, const Values&... values) {
+        if constexpr (std::is_invocable_v<decltype(Tell), const Values&...>) {
+            Tell(values...);
+        } else {
+            Tell(argv, values...);
+        }
         return true;
     }
 };
 
 template <>
-struct guard<&glBegin> : notes<&gl_begin_end::note_begin> {};
-
+struct guard<&glEnable> : tells<&client_state::enable> {};
 template <>
-struct guard<&glEnd> : notes<&gl_begin_end::note_end> {};
-
+struct guard<&glDisable> : tells<&client_state::disable> {};
 template <>
-struct guard<&glNewList> : notes<&gl_begin_end::note_new_list> {};
-
+struct guard<&glBegin> : tells<&client_state::begin> {};
 template <>
-struct guard<&glEndList> : notes<&gl_begin_end::note_end_list> {};
-
+struct guard<&glEnd> : tells<&client_state::end> {};
 template <>
-struct guard<&glCallList> : notes<&gl_begin_end::note_call_list> {};
-
+struct guard<&glCallList> : tells<&client_state::call_list> {};
 template <>
-struct guard<&glDeleteLists> : notes<&gl_begin_end::note_delete_lists> {};
+struct guard<&glNewList> : tells<&client_state::new_list> {};
+template <>
+struct guard<&glEndList> : tells<&client_state::end_list> {};
+template <>
+struct guard<&glDeleteLists> : tells<&client_state::delete_lists> {};
+template <>
+struct guard<&glEnableClientState> : tells<&client_state::enable_client_state> {};
+template <>
+struct guard<&glDisableClientState> : tells<&client_state::disable_client_state> {};
+template <>
+struct guard<&glEdgeFlagPointer> : tells<&client_state::edge_flag_pointer> {};
+template <>
+struct guard<&glPushClientAttrib> : tells<&client_state::push_client_attrib> {};
+template <>
+struct guard<&glPopClientAttrib> : tells<&client_state::pop_client_attrib> {};
+template <>
+struct guard<&glRenderMode> : tells<&client_state::render_mode> {};
+template <>
+struct guard<&glSelectBuffer> : tells<&client_state::select_buffer> {};
+template <>
+struct guard<&glFeedbackBuffer> : tells<&client_state::feedback_buffer> {};
 
 // Every wrapper but getError's reads OpenGL's errors after its call when the
 // error mode is on (gl/errors.h): a program that polls them must still see them.
@@ -311,7 +317,8 @@ private:
     template <class... Values>
     [[gnu::always_inline]] static bool callable(tsl_threadenv_t* env, const source& args,
                                                 const Values&... values) {
-        return !(missing(values) || ...) && guard<Function>::allows(env, args.name, values...);
+        return !(missing(values) || ...) &&
+               guard<Function>::allows(env, args.name, args.argv, values...);
     }
 
     template <class Name, class... Values>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "begin_end.h"
+#include "client_state.h"
 
 namespace gl_errors {
 
@@ -49,7 +49,7 @@ void read_setting() {
 // OpenGL keeps one flag per kind of error, so a loop of one turn per kind
 // reads them all.
 void raise_pending(tsl_threadenv_t* const* threadenv, const char* function) {
-    if (gl_begin_end::inside_pair() || gl_begin_end::making_list()) return;
+    if (client_state::pair_open || client_state::compiling) return;
     for (std::size_t turn = 0; turn < std::size(error_names); ++turn) {
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) return;

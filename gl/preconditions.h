@@ -5,31 +5,24 @@
 #ifndef TARSEL_GL_PRECONDITIONS_H
 #define TARSEL_GL_PRECONDITIONS_H
 
-#include <GL/gl.h>
-
+#include "client_state.h"
 #include "tsl_native.h"
 
 namespace gl_preconditions {
 
 // ---- Client arrays --------------------------------------------------------------
 // OpenGL reads every enabled client array through its pointer, and of them a
-// tarsel program can give storage only to the edge flags.
+// tarsel program can give storage only to the edge flags.  The check reads
+// the state client_state.h tracks and asks OpenGL nothing, so it holds the
+// same between glBegin and glEnd and with no current context.
 
-// Set once a client array is enabled through the wrappers: until then none
-// can be, and nothing needs asking.
-inline bool client_arrays_used = false;
+void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function);
 
-bool is_client_array(GLenum capability);
-
-// On glEnable and glEnableClientState; once the flag is set, at no cost.
-inline void note_enabled(GLenum capability) {
-    if (!client_arrays_used && is_client_array(capability)) client_arrays_used = true;
+inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
+    if (!client_state::without_storage()) return true;
+    refuse_unbacked(threadenv, function);
+    return false;
 }
-
-// No enabled client array would be read through a null pointer.  Between
-// glBegin and glEnd, and with no current context, OpenGL answers no query;
-// once a client array has been enabled, a call there is refused too.
-bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function);
 
 // ---- Texture sizes ----------------------------------------------------------------
 

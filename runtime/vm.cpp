@@ -9,6 +9,17 @@
 
 #include "vm_internal.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARSEL_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define TARSEL_ASAN 1
+#endif
+#ifdef TARSEL_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace tarsel {
 
 namespace {
@@ -119,6 +130,12 @@ void Vm::set_command_line(std::vector<std::string> command_line) {
 
 Vm::~Vm() {
     for (void* handle : modules_) dlclose(handle);
+#ifdef TARSEL_ASAN
+    for (const auto& array : freed_arrays_) {
+        ASAN_UNPOISON_MEMORY_REGION(array->storage.data(),
+                                    array->storage.size() * sizeof(uint32_t));
+    }
+#endif
     live_vm = nullptr;
 }
 
@@ -255,6 +272,42 @@ int32_t* Vm::ints(const tsl_object_t& array) const {
 float* Vm::floats(const tsl_object_t& array) const {
     return reinterpret_cast<float*>(
         tsl::address_payload<tsl_packed_array_t>(array)->storage.data());
+}
+
+// ---- The collector ---------------------------------------------------------------
+
+std::size_t Vm::collect(const std::vector<tsl_object_t>& held) {
+    std::unordered_map<const tsl_packed_array_t*, bool> reached;
+    auto reach = [&](const tsl_object_t& record) {
+        reached[tsl::address_payload<tsl_packed_array_t>(record)] = true;
+    };
+    for (const tsl_object_t* root : gc_roots_) reach(*root);
+    for (const auto& env : envs_) {
+        for (std::size_t i = 0; i < env->depth; ++i) reach(env->slots[i]);
+    }
+    for (const auto& global : globals_) reach(*global.second);
+    for (const tsl_object_t& record : held) reach(record);
+
+    std::size_t freed = 0;
+    for (auto it = arrays_.begin(); it != arrays_.end();) {
+        if (reached.count(it->first)) {
+            ++it;
+            continue;
+        }
+        std::vector<uint32_t>& storage = it->second->storage;
+        std::fill(storage.begin(), storage.end(), 0xDEADBEEFu);
+#ifdef TARSEL_ASAN
+        ASAN_POISON_MEMORY_REGION(storage.data(), storage.size() * sizeof(uint32_t));
+#endif
+        freed_arrays_.push_back(std::move(it->second));
+        it = arrays_.erase(it);
+        ++freed;
+    }
+    return freed;
+}
+
+bool Vm::alive(const tsl_object_t& array) const {
+    return arrays_.count(tsl::address_payload<tsl_packed_array_t>(array)) != 0;
 }
 
 // A StringBuffer: one field record, whose payload is the NUL-terminated characters.

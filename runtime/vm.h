@@ -132,6 +132,16 @@ public:
 
     int32_t* ints(const tsl_object_t& array) const;
     float* floats(const tsl_object_t& array) const;
+
+    // ---- The collector ---------------------------------------------------------
+    // Frees every packed array that no collector root, value stack slot,
+    // global or record of `held` refers to, and answers how many it freed.
+    // A freed array's storage is filled with 0xDEADBEEF and, under
+    // AddressSanitizer, poisoned; it stays allocated until the Vm ends, so
+    // what OpenGL still writes there hits no other object, while the runtime
+    // faults on the array and an instrumented read of it is reported.
+    std::size_t collect(const std::vector<tsl_object_t>& held = {});
+    bool alive(const tsl_object_t& array) const;
     uint8_t* pixels(const tsl_object_t& buffer) const {
         return tsl::address_payload<uint8_t>(buffer);
     }
@@ -210,6 +220,7 @@ private:
     std::deque<std::string> strings_;  // StringBuffer characters
     std::deque<std::vector<uint8_t>> pixel_storage_;
     std::unordered_map<const tsl_packed_array_t*, std::unique_ptr<tsl_packed_array_t>> arrays_;
+    std::vector<std::unique_ptr<tsl_packed_array_t>> freed_arrays_;
     std::unordered_map<const tsl_object_t*, std::unique_ptr<Method>> methods_;  // by method object
     std::vector<std::unique_ptr<tsl_threadenv_t>> envs_;
     tsl_threadenv_t* main_env_ = nullptr;

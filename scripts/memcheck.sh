@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Valgrind's memcheck over representative test programs: the runtime and the
-# converters whole, one GL, one GLU and one GLUT scenario (llvmpipe is slow
-# under valgrind, so not the whole suite).  Builds build-memcheck/ with g++.
+# converters whole, two GL ones (one draws after a freeglut shape), one GLU
+# and one GLUT scenario (llvmpipe is slow under valgrind, so not the whole
+# suite).  Builds build-memcheck/ with g++.
 # Any memory error or definite leak fails the run, except what
 # memcheck.supp names: a false report inside ld.so and what Mesa and GLX
 # keep until exit.  The error and leak summary of each program is printed.
@@ -18,6 +19,7 @@ runs=(
   "runtime_test *"
   "argconv_test *"
   "gl_wrappers_test Wrappers.QueriesWriteIntoTheTarselArray:Wrappers.ARejectedArrayNeverReachesOpenGL"
+  "gl_client_arrays_test ClientArrays.ArraysAFreeglutShapeLeftBehindHaveNoStorage"
   "glu_test Glu.SphereCoversPixelsInTheQuadricsDrawStyle:Glu.RejectedPeerOrPixelBufferIsNeverUsedAsAnAddress"
   "glut_core_test GlutScenario.DisplayAndReshapeReachTheReceiver"
 )

@@ -98,6 +98,29 @@ TEST(Runtime, StringBuffersAndPixelBuffersHaveTheLayoutsTheModulesRead) {
     EXPECT_EQ(tsl::address_payload<uint8_t>(p), vm.pixels(p));
 }
 
+// A collection frees what nothing reachable refers to: a root, whatever it
+// holds at the time, a slot of a value stack, a global or a held record.
+TEST(Runtime, ACollectionFreesTheArraysNothingReachesAndTheRuntimeThenFaults) {
+    Vm vm;
+    static tsl_object_t root;
+    root = vm.nil();
+    tsl_gc_lock(&root);
+    const tsl_object_t rooted = vm.int_array({1});
+    root = rooted;
+    const tsl_object_t pushed = vm.int_array({2});
+    *tsl_threadenv_push(vm.env()) = pushed;
+    const tsl_object_t held = vm.int_array({3});
+    const tsl_object_t dropped = vm.float_array({4});
+    EXPECT_EQ(vm.collect({held}), 1u);
+    for (const tsl_object_t& a : {rooted, pushed, held}) EXPECT_TRUE(vm.alive(a));
+    EXPECT_FALSE(vm.alive(dropped));
+    EXPECT_EQ(tsl_packed_array_at(tsl::address_payload<tsl_packed_array_t>(dropped), 0), nullptr);
+    EXPECT_EQ(vm.faults().size(), 1u);
+    root = vm.nil();
+    vm.truncate(vm.env(), 0);
+    EXPECT_EQ(vm.collect(), 3u);
+}
+
 TEST(Runtime, ErrorsAreRecordedAndReturn) {
     VmOptions returning;
     returning.raise = Raise::returns;

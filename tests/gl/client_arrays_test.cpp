@@ -1,7 +1,8 @@
 // OpenGL reads every enabled client array through its pointer, and a tarsel
 // program can give storage only to the edge flags: the methods that draw from
-// the arrays refuse while an enabled one has none, instead of crashing.  Each
-// test is a process of its own, as which arrays were ever enabled counts.
+// the arrays refuse while an enabled one has none, instead of crashing.  The
+// module tracks the client state itself and asks OpenGL nothing, so the check
+// holds between glBegin and glEnd and leaves no GL error.
 #include <GL/gl.h>
 
 #include "gl_module.h"
@@ -32,21 +33,40 @@ const Enabled unbacked[] = {
      "the secondary colour array is enabled but has no storage"},
 };
 
-class ClientArrays : public GlDrawing {
+const std::string vertex_refused = "the vertex array is enabled but has no storage";
+
+template <class Base>
+class ClientArraysOn : public Base {
 protected:
+    using Base::gl;
+    using Base::vm;
+
     void expect_refused(const std::string& function, const std::string& what) {
         ASSERT_EQ(vm.errors().size(), 1u) << function;
         EXPECT_EQ(vm.errors()[0].kind, "NoArrayStorage");
         EXPECT_EQ(vm.errors()[0].text1, function);
         EXPECT_EQ(vm.errors()[0].text2, what);
-        EXPECT_EQ(last.form, form_after_raise(vm, Form::nil));
+        EXPECT_EQ(this->last.form, form_after_raise(vm, Form::nil));
         vm.clear_errors();
+    }
+    void expect_accepted(const std::string& method, const std::vector<tsl_object_t>& args) {
+        this->printed(method, args);
+        EXPECT_TRUE(vm.errors().empty()) << method << ": " << vm.errors().front().text2;
+        EXPECT_EQ(this->last.form, Form::nil);
+        vm.clear_errors();
+    }
+    void enable(GLenum array) { gl("enableClientState", {vm.integer(array)}); }
+    void draw() {
+        this->printed("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(3)});
     }
 };
 
+using ClientArrays = ClientArraysOn<GlDrawing>;
+
 class EachArray : public ClientArrays, public ::testing::WithParamInterface<Enabled> {};
 
-// Enabled through either method: glEnable takes the client arrays too.
+// Enabled through either method: glEnable takes the client arrays too.  The
+// refusals leave no GL error, inside a pair as outside.
 TEST_P(EachArray, DrawingFromAnEnabledArrayWithoutStorageIsRefused) {
     for (const char* enabler : {"enableClientState", "enable"}) {
         gl(enabler, {vm.integer(GetParam().array)});
@@ -55,6 +75,10 @@ TEST_P(EachArray, DrawingFromAnEnabledArrayWithoutStorageIsRefused) {
         expect_refused("glDrawArrays", GetParam().what);
         printed("arrayElement", {vm.integer(2)});
         expect_refused("glArrayElement", GetParam().what);
+        gl("begin", {vm.integer(GL_POINTS)});
+        printed("arrayElement", {vm.integer(2)});
+        expect_refused("glArrayElement", GetParam().what);
+        gl("end");
         gl("disableClientState", {vm.integer(GetParam().array)});
     }
     EXPECT_EQ(gl_error(), GL_NO_ERROR);
@@ -63,50 +87,231 @@ TEST_P(EachArray, DrawingFromAnEnabledArrayWithoutStorageIsRefused) {
 INSTANTIATE_TEST_SUITE_P(ClientArrays, EachArray, ::testing::ValuesIn(unbacked),
                          [](const auto& info) { return std::string(info.param.id); });
 
-// Between glBegin and glEnd OpenGL answers no query, however the pair was
-// begun (here by a display list): once a client array has been enabled, the
-// call is refused there, even with the array disabled again.
-TEST_F(ClientArrays, BetweenBeginAndEndOnceAnArrayWasEnabledTheCallIsRefused) {
-    gl("enableClientState", {vm.integer(GL_VERTEX_ARRAY)});
+// glArrayElement's own use: in a pair, begun directly or by a display list,
+// with the edge flags given storage and enabled, and then with every array
+// disabled again.  Nothing is refused and OpenGL is left without an error.
+TEST_F(ClientArrays, ArrayElementBetweenBeginAndEndIsAccepted) {
+    const tsl_object_t flags = vm.int_array({0x01010101});
+    gl("edgeFlagPointer", {vm.integer(0), flags});
+    enable(GL_VERTEX_ARRAY);
     gl("disableClientState", {vm.integer(GL_VERTEX_ARRAY)});
     const int64_t list =
         static_cast<int64_t>(tsl::payload_bits(gl("genLists", {vm.integer(1)}).value));
     gl("newList", {vm.integer(list), vm.integer(GL_COMPILE)});
-    gl("begin", {vm.integer(GL_POINTS)});
+    gl("begin", {vm.integer(GL_TRIANGLES)});
     gl("endList");
-    for (const char* begin : {"begin", "callList"}) {
-        if (std::string(begin) == "begin") {
-            gl("begin", {vm.integer(GL_POINTS)});
-        } else {
-            gl("callList", {vm.integer(list)});
+    for (bool edge_flags : {true, false}) {
+        gl(edge_flags ? "enableClientState" : "disableClientState",
+           {vm.integer(GL_EDGE_FLAG_ARRAY)});
+        for (const char* begin : {"begin", "callList"}) {
+            if (std::string(begin) == "begin") {
+                gl("begin", {vm.integer(GL_TRIANGLES)});
+            } else {
+                gl("callList", {vm.integer(list)});
+            }
+            for (int i = 0; i < 3; ++i) expect_accepted("arrayElement", {vm.integer(0)});
+            gl("end");
+            EXPECT_EQ(gl_error(), GL_NO_ERROR) << begin << (edge_flags ? ", edge flags" : "");
         }
-        vm.clear_errors();
-        printed("arrayElement", {vm.integer(0)});
-        expect_refused("glArrayElement", "OpenGL answers no query about the client arrays here");
-        gl("end");
     }
 }
 
-// Edge flags given storage, and no other array: OpenGL is called.
+// Edge flags given storage, and no other array: OpenGL draws.
 TEST_F(ClientArrays, EdgeFlagsWithStorageReachOpenGl) {
     const tsl_object_t flags = vm.int_array({0x01010101, 0x01010101});
     gl("edgeFlagPointer", {vm.integer(0), flags});
-    gl("enableClientState", {vm.integer(GL_EDGE_FLAG_ARRAY)});
-    const Result drawn = gl("drawArrays", {vm.integer(GL_TRIANGLES), vm.integer(0), vm.integer(3)});
-    EXPECT_EQ(drawn.form, Form::nil);
-    EXPECT_TRUE(vm.errors().empty());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    enable(GL_EDGE_FLAG_ARRAY);
+    expect_accepted("drawArrays", {vm.integer(GL_TRIANGLES), vm.integer(0), vm.integer(3)});
+    EXPECT_EQ(gl_error(), GL_NO_ERROR);
 }
 
-// No array ever enabled: the calls go to OpenGL as before, inside a pair too,
-// and nothing is asked.
-TEST_F(ClientArrays, NoArrayEverEnabledNothingIsRefused) {
-    gl("drawArrays", {vm.integer(GL_TRIANGLES), vm.integer(0), vm.integer(3)});
-    gl("begin", {vm.integer(GL_TRIANGLES)});
-    gl("arrayElement", {vm.integer(0)});
-    gl("end");
+// The state the check trusts follows what OpenGL does with each command: a
+// case's calls, then whether drawing is refused, and the same asked of
+// OpenGL itself.
+struct Sequence {
+    const char* id;
+    std::vector<std::pair<const char*, std::vector<int64_t>>> calls;
+    bool refused;
+};
+
+void PrintTo(const Sequence& s, std::ostream* os) { *os << s.id; }
+
+constexpr int64_t list = 1;  // newList takes any name
+
+const Sequence sequences[] = {
+    // OpenGL ignores client-state commands between glBegin and glEnd.
+    {"DisabledInAPair",
+     {{"enableClientState", {GL_VERTEX_ARRAY}},
+      {"begin", {GL_POINTS}},
+      {"disableClientState", {GL_VERTEX_ARRAY}},
+      {"end", {}}},
+     true},
+    {"DisabledInAPairAListBegan",
+     {{"newList", {list, GL_COMPILE}},
+      {"begin", {GL_POINTS}},
+      {"endList", {}},
+      {"enableClientState", {GL_VERTEX_ARRAY}},
+      {"callList", {list}},
+      {"disableClientState", {GL_VERTEX_ARRAY}},
+      {"end", {}}},
+     true},
+    {"EdgeFlagPointerInAPair",
+     {{"enableClientState", {GL_EDGE_FLAG_ARRAY}},
+      {"begin", {GL_POINTS}},
+      {"edgeFlagPointer", {0}},
+      {"end", {}}},
+     true},
+    // A list compiled with GL_COMPILE_AND_EXECUTE: the pair it opens is open
+    // when the list ends, but while it was compiled the command took effect.
+    {"DisabledWhileAListOpenedAPair",
+     {{"enableClientState", {GL_VERTEX_ARRAY}},
+      {"newList", {list, GL_COMPILE_AND_EXECUTE}},
+      {"begin", {GL_POINTS}},
+      {"disableClientState", {GL_VERTEX_ARRAY}},
+      {"endList", {}},
+      {"end", {}}},
+     false},
+    // glEnable and glDisable of an array are compiled, and run with the list.
+    {"EnabledByAList",
+     {{"newList", {list, GL_COMPILE}},
+      {"enable", {GL_VERTEX_ARRAY}},
+      {"endList", {}},
+      {"callList", {list}}},
+     true},
+    {"CompiledOnly",
+     {{"newList", {list, GL_COMPILE}}, {"enable", {GL_VERTEX_ARRAY}}, {"endList", {}}},
+     false},
+    {"DisabledByANestedList",
+     {{"newList", {list, GL_COMPILE}},
+      {"disable", {GL_VERTEX_ARRAY}},
+      {"endList", {}},
+      {"newList", {list + 1, GL_COMPILE}},
+      {"callList", {list}},
+      {"endList", {}},
+      {"enable", {GL_VERTEX_ARRAY}},
+      {"callList", {list + 1}}},
+     false},
+    {"DisabledByADeletedList",
+     {{"newList", {list, GL_COMPILE}},
+      {"disable", {GL_VERTEX_ARRAY}},
+      {"endList", {}},
+      {"deleteLists", {list, 1}},
+      {"enable", {GL_VERTEX_ARRAY}},
+      {"callList", {list}}},
+     true},
+    // The client attribute stack brings the arrays back with
+    // GL_CLIENT_VERTEX_ARRAY_BIT only; past its depth a push changes nothing,
+    // and a pop of an empty stack too.
+    {"PoppedArrays",
+     {{"pushClientAttrib", {GL_CLIENT_VERTEX_ARRAY_BIT}},
+      {"enableClientState", {GL_VERTEX_ARRAY}},
+      {"popClientAttrib", {}}},
+     false},
+    {"PoppedPixelStore",
+     {{"pushClientAttrib", {GL_CLIENT_PIXEL_STORE_BIT}},
+      {"enableClientState", {GL_VERTEX_ARRAY}},
+      {"popClientAttrib", {}}},
+     true},
+    {"PoppedEdgeFlagPointer",
+     {{"pushClientAttrib", {GL_CLIENT_ALL_ATTRIB_BITS}},
+      {"edgeFlagPointer", {0}},
+      {"popClientAttrib", {}},
+      {"enableClientState", {GL_EDGE_FLAG_ARRAY}}},
+     true},
+    {"PoppedAnEmptyStack",
+     {{"enableClientState", {GL_EDGE_FLAG_ARRAY}},
+      {"popClientAttrib", {}},
+      {"edgeFlagPointer", {0}}},
+     false},
+    {"PushedPastTheDepth",
+     {{"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {0}},
+      {"pushClientAttrib", {GL_CLIENT_VERTEX_ARRAY_BIT}},
+      {"enableClientState", {GL_VERTEX_ARRAY}},
+      {"popClientAttrib", {}}},
+     true},
+};
+
+class EachSequence : public ClientArrays, public ::testing::WithParamInterface<Sequence> {};
+
+// Whether OpenGL has an array enabled that it would read through a null pointer.
+bool opengl_reads_null() {
+    for (const Enabled& e : unbacked) {
+        if (!glIsEnabled(e.array)) continue;
+        if (e.array != GL_EDGE_FLAG_ARRAY) return true;  // no case gives these storage
+        GLvoid* pointer = nullptr;
+        glGetPointerv(GL_EDGE_FLAG_ARRAY_POINTER, &pointer);
+        if (!pointer) return true;
+    }
+    return false;
+}
+
+TEST_P(EachSequence, TheCheckFollowsOpenGl) {
+    const tsl_object_t flags = vm.int_array({0x01010101});
+    for (const auto& [method, numbers] : GetParam().calls) {
+        std::vector<tsl_object_t> args;
+        for (int64_t n : numbers) args.push_back(vm.integer(n));
+        if (std::string(method) == "edgeFlagPointer") args.push_back(flags);
+        gl(method, args);
+    }
     EXPECT_TRUE(vm.errors().empty());
+    EXPECT_EQ(opengl_reads_null(), GetParam().refused) << "the case itself is wrong";
+    draw();
+    if (GetParam().refused) {
+        EXPECT_FALSE(vm.errors().empty());
+    } else {
+        EXPECT_TRUE(vm.errors().empty()) << vm.errors().front().text2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClientArrays, EachSequence, ::testing::ValuesIn(sequences),
+                         [](const auto& info) { return std::string(info.param.id); });
+
+// freeglut's shapes leave the vertex, normal and texture coordinate arrays
+// pointing at storage they freed: drawing from them afterwards is refused,
+// however many vertices are asked for.
+TEST_F(ClientArrays, ArraysAFreeglutShapeLeftBehindHaveNoStorage) {
+    Vm::capture([&] { vm.load("GLUT"); });
+    vm.call("GLUT", "glut", "solidSphere", {vm.real(1), vm.integer(64), vm.integer(64)});
+    vm.clear_errors();
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+        enable(array);
+        printed("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(4000000)});
+        ASSERT_EQ(vm.errors().size(), 1u);
+        EXPECT_EQ(vm.errors()[0].kind, "NoArrayStorage");
+        vm.clear_errors();
+        gl("disableClientState", {vm.integer(array)});
+    }
     EXPECT_EQ(gl_error(), GL_NO_ERROR);
+}
+
+// With no current context OpenGL does nothing; the check answers from the
+// calls made, as with one.
+using ClientArraysWithoutContext = ClientArraysOn<GlPackage>;
+
+TEST_F(ClientArraysWithoutContext, TheCheckAnswersFromTheCallsMade) {
+    draw();
+    EXPECT_TRUE(vm.errors().empty());
+    enable(GL_VERTEX_ARRAY);
+    draw();
+    expect_refused("glDrawArrays", vertex_refused);
+    gl("disableClientState", {vm.integer(GL_VERTEX_ARRAY)});
+    draw();
+    EXPECT_TRUE(vm.errors().empty());
 }
 
 }  // namespace
