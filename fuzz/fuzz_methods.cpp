@@ -596,7 +596,8 @@ struct Fuzz {
     // the arrays, in a pair or not, as a program might.
     void draw_from_arrays(FuzzedDataProvider& in) {
         const auto gl = [&](const char* method, std::vector<tsl_object_t> args) {
-            call(by_name.at(tarsel::Vm::export_name("GL", "gl", method, args.size(), true)), args);
+            call(by_name.at(tarsel::Vm::export_name("GL", "gl", method, args.size(), true)), args,
+                 nullptr);
         };
         gl("enableClientState", {vm.integer(number(in, Range::client_array))});
         const tsl_object_t count = vm.integer(number(in, Range::size));
