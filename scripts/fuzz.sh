@@ -8,14 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${1:-60}
 install_packages
-build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTARSEL_SANITIZE=ON -DTARSEL_BUILD_FUZZ=ON \
-  -DTARSEL_BUILD_DEMO=ON -DTARSEL_BUILD_DOCS=ON -DTARSEL_WERROR=ON
+configure build-fuzz "${fuzz_build[@]}"
+cmake --build "$root/build-fuzz" --target tarsel_fuzz
 ensure_display
-
-work=$root/build-fuzz
-mkdir -p "$work/corpus"
-cp -n "$root"/fuzz/corpus/* "$work/corpus/"
-# Mesa and GLX leave memory at exit from a driver already unloaded.
-ASAN_OPTIONS=detect_leaks=0 "$work/bin/tarsel_fuzz" \
-  -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 \
-  -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" 2> >(grep -v "^GL error occurred" >&2)
+fuzz "$seconds" 2> >(grep -v "^GL error occurred" >&2)

@@ -1,21 +1,180 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine, builds twice (g++, then clang with AddressSanitizer
-# and UndefinedBehaviorSanitizer) and runs the whole suite on each build, once
-# with runtime errors that return to the native method and once with runtime
-# errors that unwind to the VM's call boundary, then fuzzes the native methods
-# for a minute.
+# Sets up a Debian machine and tests everything: the fuzzer (clang with
+# AddressSanitizer and UndefinedBehaviorSanitizer) over every native method
+# for a minute and at least fuzz_min_runs inputs, and the whole suite on a g++
+# build and on a clang build with both sanitizers, each test once with runtime
+# errors that return to the native method and once with runtime errors that
+# unwind to the VM's call boundary.  The fuzzer is built first and runs while
+# the builds and the suites go on.
+#
+# Windows and input go only to X servers that the command starts for itself:
+# whatever DISPLAY said, everything run sees DISPLAY naming a watched server,
+# and any client that connects to that one fails the run.  Each step's output
+# is in build-logs/; the last line is the verdict, "total: N passed, N failed".
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_packages
-build build "${everything[@]}" -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++
-build build-san "${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
-ensure_display
+fuzz_seconds=60
+# Between 4,000 and 60,000 inputs a minute, depending on the machine.
+fuzz_min_runs=${TARSEL_FUZZ_MIN_RUNS:-3000}
 jobs=$(nproc)
+# The suites' processes wait on X and on each other's builds: twice the cores.
+test_jobs=$((2 * jobs))
+logs=$root/build-logs
+
+install_packages
+rm -rf "$logs"
+mkdir -p "$logs"
+
+start_displays 1 "$logs/watched-display.log" -audit 2
+export DISPLAY=${displays[0]}
+start_displays 1 "$logs/displays.log"
+fuzz_display=${displays[1]}
+start_displays "$test_jobs" "$logs/displays.log"
+export TARSEL_TEST_DISPLAYS="${displays[*]:2}"
+
+# now: the time since the epoch, in tenths of a second.
+now() {
+  local t=${EPOCHREALTIME/./}
+  echo $((t / 100000))
+}
+
+# step NAME COMMAND...: runs COMMAND with its output in build-logs/NAME.log
+# and says how long it took; a failure shows the log's end.
+step() {
+  local name=$1 start status=0
+  shift
+  start=$(now)
+  "$@" >"$logs/$name.log" 2>&1 || status=$?
+  local took=$(($(now) - start))
+  if [ "$status" -eq 0 ]; then
+    echo "$name: $((took / 10)).$((took % 10)) s"
+  else
+    echo "$name: FAILED after $((took / 10)).$((took % 10)) s; the end of $logs/$name.log:"
+    tail -n 25 "$logs/$name.log" | sed 's/^/  /'
+  fi
+  return "$status"
+}
+
+build_targets() {
+  local dir=$1
+  shift
+  cmake --build "$root/$dir" -j "$jobs" "$@"
+}
+
+# suite DIR: every test of the build, in both raise modes; the verdict
+# reads the outcome from ctest's report.
+suite() {
+  ctest --test-dir "$root/$1" -j "$test_jobs" --timeout 300 --output-on-failure \
+    --output-junit "$logs/$1.xml" || true
+}
+
+configuring=()
+configure build-fuzz "${fuzz_build[@]}" &
+configuring+=($!)
+configure build "${everything[@]}" -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++ &
+configuring+=($!)
+configure build-san "${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ &
+configuring+=($!)
+configured=true
+for pid in "${configuring[@]}"; do wait "$pid" || configured=false; done
+$configured || { echo "cmake could not configure a build" >&2; exit 1; }
+
+fuzz_built=false
+fuzzing=""
+if step fuzz-build build_targets build-fuzz --target tarsel_fuzz; then
+  fuzz_built=true
+  rm -f "$root"/build-fuzz/{crash,leak,timeout,oom}-*
+  DISPLAY=$fuzz_display step fuzz fuzz "$fuzz_seconds" &
+  fuzzing=$!
+fi
+
+suites=()
+declare -A built
 for dir in build build-san; do
-  for raise in return unwind; do
-    echo "== $dir, raises that $raise"
-    (cd "$root/$dir" && TARSEL_RAISE=$raise ctest --output-on-failure -j "$jobs")
-  done
+  built[$dir]=false
+  if step "$dir" build_targets "$dir"; then
+    built[$dir]=true
+    step "$dir.ctest" suite "$dir" &
+    suites+=($!)
+  fi
 done
-echo "== fuzzing the native methods for 60 seconds"
-"$root/scripts/fuzz.sh" 60
+for pid in "${suites[@]}"; do wait "$pid" || true; done
+fuzz_status=0
+[ -z "$fuzzing" ] || wait "$fuzzing" || fuzz_status=$?
+
+# ---- The verdict -------------------------------------------------------------
+
+passed=0 failed=0
+verdict=()
+# check NAME OUTCOME PASSED: one more check, passed when PASSED is true.
+check() {
+  verdict+=("$1 $2")
+  if $3; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+
+# suite_outcome DIR NAME: each raise mode's passed and failed tests, from
+# ctest's report; the failed ones are listed.
+suite_outcome() {
+  local report=$logs/$1.xml
+  if ! ${built[$1]}; then
+    check "$2" "build failed" false
+    return
+  fi
+  if [ ! -s "$report" ]; then
+    check "$2" "ran no tests, see $logs/$1.ctest.log" false
+    return
+  fi
+  local outcome p f
+  mapfile -t outcome < <(awk -v failures="$logs/$1.failed" '
+    /<testcase / {
+      name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name)
+      mode = name ~ /^(return|unwind)\./ ? substr(name, 1, 6) : "once"
+      if ($0 ~ /status="run"/) ok[mode]++
+      else { bad[mode]++; print name > failures }
+    }
+    END {
+      split("return unwind once", modes, " ")
+      for (i = 1; i <= 3; i++) {
+        line = line sprintf("%s%s %d/%d", i > 1 ? ", " : "", modes[i], ok[modes[i]], bad[modes[i]])
+        p += ok[modes[i]]; f += bad[modes[i]]
+      }
+      print line; print p, f
+    }' "$report")
+  read -r p f <<<"${outcome[1]}"
+  passed=$((passed + p)) failed=$((failed + f))
+  verdict+=("$2 ${outcome[0]}")
+  if [ "$f" -gt 0 ]; then
+    echo "$2: failed tests (their output is in $logs/$1.ctest.log):"
+    sed 's/^/  /' "$logs/$1.failed"
+  fi
+}
+
+echo "== verdict (passed/failed; logs in $logs)"
+suite_outcome build g++
+suite_outcome build-san clang
+if ! $fuzz_built; then
+  check fuzz "build failed" false
+else
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/fuzz.log" | tail -n 1)
+  crashes=$(ls "$root"/build-fuzz/{crash,leak,timeout,oom}-* 2>/dev/null || true)
+  if [ -n "$crashes" ]; then
+    check fuzz "${runs:-?} runs, CRASH: $(echo $crashes), see $logs/fuzz.log" false
+  elif [ "$fuzz_status" -ne 0 ] || [ -z "$runs" ]; then
+    check fuzz "failed (status $fuzz_status), see $logs/fuzz.log" false
+  elif [ "$runs" -lt "$fuzz_min_runs" ]; then
+    check fuzz "$runs runs, fewer than $fuzz_min_runs, see $logs/fuzz.log" false
+  else
+    check fuzz "$runs runs (at least $fuzz_min_runs), no crash" true
+  fi
+fi
+clients=$(grep -c "connected from" "$logs/watched-display.log" || true)
+if [ "$clients" -eq 0 ]; then
+  check DISPLAY "untouched" true
+else
+  check DISPLAY "$clients clients connected, see $logs/watched-display.log" false
+fi
+line=""
+for part in "${verdict[@]}"; do line+="${line:+; }$part"; done
+echo "$line"
+echo "total: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display_turn.h"
 #include "harness.h"
 
 struct _XDisplay;
@@ -23,20 +24,19 @@ struct Event {
     std::vector<tsl_sym_t> types;
 };
 
-// Scenarios on one display take turns, held for the life of this object:
-// their windows would overlap and their input reach each other's windows.
-// The turn's own connection also keeps the X server from resetting, which it
-// does when its last client leaves, so GLUT's connection cannot meet a reset.
-class DisplayTurn {
+// A connection of the test's own to the display taken, for XTest input and
+// for asking the server what it shows.  It also keeps the X server from
+// resetting, which it does when its last client leaves, so GLUT's connection
+// cannot meet a reset.
+class XConnection {
 public:
-    DisplayTurn();
-    ~DisplayTurn();
-    DisplayTurn(const DisplayTurn&) = delete;
-    DisplayTurn& operator=(const DisplayTurn&) = delete;
-    _XDisplay* display() const { return display_; }
+    explicit XConnection(const DisplayTurn& turn);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    _XDisplay* get() const { return display_; }
 
 private:
-    int lock_;
     _XDisplay* display_ = nullptr;
 };
 
@@ -89,6 +89,7 @@ protected:
     void map_key(unsigned code, unsigned long keysym);
 
     DisplayTurn turn;
+    XConnection connection{turn};
     Vm vm;
     Output loaded;
     std::vector<Event> events;
