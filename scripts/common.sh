@@ -41,20 +41,21 @@ build() {
   cmake --build "$root/$1"
 }
 
-# The fuzzer's build, in build-fuzz/.
-fuzz_build=(-DCMAKE_CXX_COMPILER=clang++ -DTARSEL_SANITIZE=ON -DTARSEL_BUILD_FUZZ=ON -DTARSEL_WERROR=ON)
+# The clang build with AddressSanitizer and UndefinedBehaviorSanitizer, in
+# build-san/; it holds the fuzzer too.
+san_build=("${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+  -DTARSEL_BUILD_FUZZ=ON)
 
-# fuzz SECONDS: runs the fuzzer for that long on $DISPLAY, from fuzz/corpus/,
-# growing a working corpus in build-fuzz/corpus/; a crash is written to
-# build-fuzz/ and fails the run.
+# fuzz [libFuzzer options...]: runs build-san's fuzzer on $DISPLAY, from
+# fuzz/corpus/, growing a working corpus in build-san/corpus/; a crash is
+# written to build-san/ and fails the run.
 fuzz() {
-  local work=$root/build-fuzz
+  local work=$root/build-san
   mkdir -p "$work/corpus"
   cp -n "$root"/fuzz/corpus/* "$work/corpus/"
   # Mesa and GLX leave memory at exit from a driver already unloaded.
   ASAN_OPTIONS=detect_leaks=0 "$work/bin/tarsel_fuzz" \
-    -max_total_time="$1" -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus"
+    "$@" -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus"
 }
 
 source "$root/scripts/displays.sh"

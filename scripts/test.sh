@@ -13,9 +13,10 @@
 # is in build-logs/; the last line is the verdict, "total: N passed, N failed".
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+# A minute of fuzzing, then more on a machine that ran fewer inputs than
+# fuzz_min_runs in it (between 4,000 and 60,000 a minute have been seen).
 fuzz_seconds=60
-# Between 4,000 and 60,000 inputs a minute, depending on the machine.
-fuzz_min_runs=${TARSEL_FUZZ_MIN_RUNS:-3000}
+fuzz_min_runs=${TARSEL_FUZZ_MIN_RUNS:-10000}
 jobs=$(nproc)
 # The suites' processes wait on X and on each other's builds: twice the cores.
 test_jobs=$((2 * jobs))
@@ -68,23 +69,31 @@ suite() {
     --output-junit "$logs/$1.xml" || true
 }
 
-configuring=()
-configure build-fuzz "${fuzz_build[@]}" &
-configuring+=($!)
+# fuzz_runs: the inputs the fuzzer has run so far.
+fuzz_runs() {
+  sed -n 's/^stat::number_of_executed_units: *//p' "$logs/fuzz.log" | awk '{ n += $1 } END { print n + 0 }'
+}
+
+fuzz_enough() {
+  fuzz -max_total_time="$fuzz_seconds" || return
+  local runs
+  runs=$(fuzz_runs)
+  [ "$runs" -ge "$fuzz_min_runs" ] || fuzz -runs=$((fuzz_min_runs - runs))
+}
+
 configure build "${everything[@]}" -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++ &
-configuring+=($!)
-configure build-san "${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++ &
-configuring+=($!)
+configuring=$!
 configured=true
-for pid in "${configuring[@]}"; do wait "$pid" || configured=false; done
+configure build-san "${san_build[@]}" || configured=false
+wait "$configuring" || configured=false
 $configured || { echo "cmake could not configure a build" >&2; exit 1; }
 
 fuzz_built=false
 fuzzing=""
-if step fuzz-build build_targets build-fuzz --target tarsel_fuzz; then
+if step fuzz-build build_targets build-san --target tarsel_fuzz; then
   fuzz_built=true
-  rm -f "$root"/build-fuzz/{crash,leak,timeout,oom}-*
-  DISPLAY=$fuzz_display step fuzz fuzz "$fuzz_seconds" &
+  rm -f "$root"/build-san/{crash,leak,timeout,oom}-*
+  DISPLAY=$fuzz_display step fuzz fuzz_enough &
   fuzzing=$!
 fi
 
@@ -155,11 +164,11 @@ suite_outcome build-san clang
 if ! $fuzz_built; then
   check fuzz "build failed" false
 else
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/fuzz.log" | tail -n 1)
-  crashes=$(ls "$root"/build-fuzz/{crash,leak,timeout,oom}-* 2>/dev/null || true)
+  runs=$(fuzz_runs)
+  crashes=$(ls "$root"/build-san/{crash,leak,timeout,oom}-* 2>/dev/null || true)
   if [ -n "$crashes" ]; then
     check fuzz "${runs:-?} runs, CRASH: $(echo $crashes), see $logs/fuzz.log" false
-  elif [ "$fuzz_status" -ne 0 ] || [ -z "$runs" ]; then
+  elif [ "$fuzz_status" -ne 0 ]; then
     check fuzz "failed (status $fuzz_status), see $logs/fuzz.log" false
   elif [ "$runs" -lt "$fuzz_min_runs" ]; then
     check fuzz "$runs runs, fewer than $fuzz_min_runs, see $logs/fuzz.log" false
