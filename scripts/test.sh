@@ -16,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # A minute of fuzzing, then more on a machine that ran fewer inputs than
 # fuzz_min_runs in it (between 4,000 and 60,000 a minute have been seen).
 fuzz_seconds=60
-fuzz_min_runs=${TARSEL_FUZZ_MIN_RUNS:-10000}
+fuzz_min_runs=10000
 jobs=$(nproc)
 # The suites' processes wait on X and on each other's builds: twice the cores.
 test_jobs=$((2 * jobs))
@@ -40,12 +40,14 @@ now() {
 }
 
 # step NAME COMMAND...: runs COMMAND with its output in build-logs/NAME.log
-# and says how long it took; a failure shows the log's end.
+# and its exit status in NAME.status, and says how long it took; a failure
+# shows the log's end.
 step() {
   local name=$1 start status=0
   shift
   start=$(now)
   "$@" >"$logs/$name.log" 2>&1 || status=$?
+  echo "$status" >"$logs/$name.status"
   local took=$(($(now) - start))
   if [ "$status" -eq 0 ]; then
     echo "$name: $((took / 10)).$((took % 10)) s"
@@ -88,30 +90,31 @@ configure build-san "${san_build[@]}" || configured=false
 wait "$configuring" || configured=false
 $configured || { echo "cmake could not configure a build" >&2; exit 1; }
 
-fuzz_built=false
-fuzzing=""
-if step fuzz-build build_targets build-san --target tarsel_fuzz; then
-  fuzz_built=true
+# The clang build's fuzzer first, so that it fuzzes while the rest of the
+# build and its suite go on, beside the g++ build and its suite.
+clang_line() {
+  step fuzz-build build_targets build-san --target tarsel_fuzz || return
   rm -f "$root"/build-san/{crash,leak,timeout,oom}-*
   DISPLAY=$fuzz_display step fuzz fuzz_enough &
-  fuzzing=$!
-fi
-
-suites=()
-declare -A built
-for dir in build build-san; do
-  built[$dir]=false
-  if step "$dir" build_targets "$dir"; then
-    built[$dir]=true
-    step "$dir.ctest" suite "$dir" &
-    suites+=($!)
-  fi
-done
-for pid in "${suites[@]}"; do wait "$pid" || true; done
-fuzz_status=0
-[ -z "$fuzzing" ] || wait "$fuzzing" || fuzz_status=$?
+  local fuzzing=$!
+  step build-san build_targets build-san && step build-san.ctest suite build-san
+  wait "$fuzzing"
+}
+gxx_line() {
+  step build build_targets build && step build.ctest suite build
+}
+clang_line &
+lines=($!)
+gxx_line &
+lines+=($!)
+for pid in "${lines[@]}"; do wait "$pid" || true; done
 
 # ---- The verdict -------------------------------------------------------------
+
+# status STEP: the step's exit status, or "none" if it did not run.
+status() {
+  cat "$logs/$1.status" 2>/dev/null || echo none
+}
 
 passed=0 failed=0
 verdict=()
@@ -125,8 +128,8 @@ check() {
 # ctest's report; the failed ones are listed.
 suite_outcome() {
   local report=$logs/$1.xml
-  if ! ${built[$1]}; then
-    check "$2" "build failed" false
+  if [ "$(status "$1")" != 0 ]; then
+    check "$2" "not built" false
     return
   fi
   if [ ! -s "$report" ]; then
@@ -161,15 +164,15 @@ suite_outcome() {
 echo "== verdict (passed/failed; logs in $logs)"
 suite_outcome build g++
 suite_outcome build-san clang
-if ! $fuzz_built; then
-  check fuzz "build failed" false
+if [ "$(status fuzz-build)" != 0 ]; then
+  check fuzz "not built" false
 else
   runs=$(fuzz_runs)
   crashes=$(ls "$root"/build-san/{crash,leak,timeout,oom}-* 2>/dev/null || true)
   if [ -n "$crashes" ]; then
     check fuzz "${runs:-?} runs, CRASH: $(echo $crashes), see $logs/fuzz.log" false
-  elif [ "$fuzz_status" -ne 0 ]; then
-    check fuzz "failed (status $fuzz_status), see $logs/fuzz.log" false
+  elif [ "$(status fuzz)" != 0 ]; then
+    check fuzz "failed (status $(status fuzz)), see $logs/fuzz.log" false
   elif [ "$runs" -lt "$fuzz_min_runs" ]; then
     check fuzz "$runs runs, fewer than $fuzz_min_runs, see $logs/fuzz.log" false
   else
