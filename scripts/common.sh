@@ -42,9 +42,10 @@ build() {
 }
 
 # The clang build with AddressSanitizer and UndefinedBehaviorSanitizer, in
-# build-san/; it holds the fuzzer too.
+# build-san/; it holds the fuzzer too.  With debug information, so that a
+# crash's stack names files and lines.
 san_build=("${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
-  -DTARSEL_BUILD_FUZZ=ON)
+  -DTARSEL_BUILD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
 # fuzz [libFuzzer options...]: runs build-san's fuzzer on $DISPLAY, from
 # fuzz/corpus/, growing a working corpus in build-san/corpus/; a crash is

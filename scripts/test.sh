@@ -168,9 +168,9 @@ if [ "$(status fuzz-build)" != 0 ]; then
   check fuzz "not built" false
 else
   runs=$(fuzz_runs)
-  crashes=$(ls "$root"/build-san/{crash,leak,timeout,oom}-* 2>/dev/null || true)
+  crashes=$(ls "$root"/build-san/{crash,leak,timeout,oom}-* 2>/dev/null | tr '\n' ' ' || true)
   if [ -n "$crashes" ]; then
-    check fuzz "${runs:-?} runs, CRASH: $(echo $crashes), see $logs/fuzz.log" false
+    check fuzz "${runs:-?} runs, CRASH: ${crashes% }, see $logs/fuzz.log" false
   elif [ "$(status fuzz)" != 0 ]; then
     check fuzz "failed (status $(status fuzz)), see $logs/fuzz.log" false
   elif [ "$runs" -lt "$fuzz_min_runs" ]; then
