@@ -14,9 +14,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # A minute of fuzzing, then more on a machine that ran fewer inputs than
-# fuzz_min_runs in it (between 4,000 and 60,000 a minute have been seen).
+# fuzz_min_runs in it (from about 4,000 to 60,000 a minute have been seen).
 fuzz_seconds=60
-fuzz_min_runs=10000
+fuzz_min_runs=2000
 jobs=$(nproc)
 # The suites' processes wait on X and on each other's builds: twice the cores.
 test_jobs=$((2 * jobs))

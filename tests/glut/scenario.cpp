@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <optional>
 
 namespace tarsel::test {
 
@@ -62,12 +63,22 @@ void run_step(int id) {
     body();
 }
 
+// The process's display, taken before any test of it runs.
+class DisplayEnvironment : public ::testing::Environment {
+    void SetUp() override { turn_.emplace(); }
+    void TearDown() override { turn_.reset(); }
+    std::optional<DisplayTurn> turn_;
+};
+
+::testing::Environment* const display_environment =
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+
 }  // namespace
 
-XConnection::XConnection(const DisplayTurn& turn) {
+XConnection::XConnection() {
     // The previous test's exit may have started a reset: retry for a few seconds.
     for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
-        display_ = XOpenDisplay(turn.name().c_str());
+        display_ = XOpenDisplay(nullptr);
         if (!display_) usleep(100 * 1000);
     }
 }

@@ -24,13 +24,17 @@ struct Event {
     std::vector<tsl_sym_t> types;
 };
 
-// A connection of the test's own to the display taken, for XTest input and
-// for asking the server what it shows.  It also keeps the X server from
-// resetting, which it does when its last client leaves, so GLUT's connection
-// cannot meet a reset.
+// Each process of a scenario program takes its DisplayTurn before the first
+// fixture is made, so that DISPLAY already names the display taken when a
+// fixture's constructor reads it.
+
+// A connection of the test's own to DISPLAY, for XTest input and for asking
+// the server what it shows.  It also keeps the X server from resetting, which
+// it does when its last client leaves, so GLUT's connection cannot meet a
+// reset.
 class XConnection {
 public:
-    explicit XConnection(const DisplayTurn& turn);
+    XConnection();
     ~XConnection();
     XConnection(const XConnection&) = delete;
     XConnection& operator=(const XConnection&) = delete;
@@ -88,8 +92,7 @@ protected:
     // Gives an unused keycode a keysym, as Xvfb's keymap has none above 127.
     void map_key(unsigned code, unsigned long keysym);
 
-    DisplayTurn turn;
-    XConnection connection{turn};
+    XConnection connection;
     Vm vm;
     Output loaded;
     std::vector<Event> events;

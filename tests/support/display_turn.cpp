@@ -27,7 +27,7 @@ std::vector<std::string> test_displays() {
 // The lock on display `name`, or -1 while another process holds it.
 int try_lock(const std::string& name) {
     const std::string path = "/tmp/tarsel-display" + name + ".lock";
-    const int fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    const int fd = open(path.c_str(), O_CREAT | O_RDONLY | O_CLOEXEC, 0666);
     if (fd < 0) throw std::runtime_error("cannot open " + path);
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
     close(fd);
