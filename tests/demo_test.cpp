@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "display_turn.h"
 #include "harness.h"
 
 namespace tarsel::test {
@@ -38,7 +37,6 @@ Image read_png(const std::string& path) {
 }
 
 TEST(Demo, RendersTheSceneHeadlessToAPicture) {
-    DisplayTurn turn;  // the demo draws on the test display taken
     const std::string png = testing::TempDir() + "demo_test_" + std::to_string(getpid()) + ".png";
     const std::string command =
         std::string(TARSEL_DEMO) + " --frames 4 --png " + png + " >/dev/null";

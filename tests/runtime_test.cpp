@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "display_turn.h"
 #include "harness.h"
 
 // What glutInit and a window's context allocate inside Mesa's GLX stays until
@@ -343,7 +342,7 @@ TEST(RaiseLeavesAtEachCheck, GluMethods) {
 // list, or read strings and fonts; none gets as far as a GLUT call, so no
 // window is needed.
 TEST(RaiseLeavesAtEachCheck, GlutMethods) {
-    DisplayTurn turn;
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "GLUT needs an X display";
     Vm vm(raising(Raise::unwinds));
     Vm::capture([&] { vm.load("GLUT"); });
     auto check = [&](const std::string& method, const std::vector<tsl_object_t>& good,
@@ -377,7 +376,7 @@ F freeglut(const char* name) {
 // A raise in a callback method ends that method only: GLUT's loop goes on
 // calling back, and _mainLoop answers as usual when the loop is left.
 TEST(Raise, ARaiseInAGlutCallbackEndsOnlyThatMethod) {
-    DisplayTurn turn;
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "GLUT needs an X display";
 
     Vm vm(raising(Raise::unwinds));
     Vm::capture([&] { vm.load("GLUT"); });

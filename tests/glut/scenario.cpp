@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <deque>
 #include <map>
-#include <optional>
 
 namespace tarsel::test {
 
@@ -62,16 +61,6 @@ void run_step(int id) {
     steps.erase(step);
     body();
 }
-
-// The process's display, taken before any test of it runs.
-class DisplayEnvironment : public ::testing::Environment {
-    void SetUp() override { turn_.emplace(); }
-    void TearDown() override { turn_.reset(); }
-    std::optional<DisplayTurn> turn_;
-};
-
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "display_turn.h"
 #include "harness.h"
 
 struct _XDisplay;
@@ -23,10 +22,6 @@ struct Event {
     std::vector<int64_t> args;
     std::vector<tsl_sym_t> types;
 };
-
-// Each process of a scenario program takes its DisplayTurn before the first
-// fixture is made, so that DISPLAY already names the display taken when a
-// fixture's constructor reads it.
 
 // A connection of the test's own to DISPLAY, for XTest input and for asking
 // the server what it shows.  It also keeps the X server from resetting, which
