@@ -18,7 +18,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fuzz_seconds=60
 fuzz_min_runs=2000
 jobs=$(nproc)
-# The suites' processes wait on X and on each other's builds: twice the cores.
+# Test processes spend much of their time waiting on X: twice as many as there
+# are cores run at once, each on a display of its own.
 test_jobs=$((2 * jobs))
 logs=$root/build-logs
 
