@@ -28,34 +28,35 @@ install_packages() {
 # configuration builds only the libraries and the smoke program.
 everything=(-DTARSEL_BUILD_TESTS=ON -DTARSEL_BUILD_DEMO=ON -DTARSEL_BUILD_DOCS=ON)
 
-# build DIR [cmake options...]
-build() {
+# configure DIR [cmake options...]
+configure() {
   local dir=$1
   shift
   cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$root/$dir"
 }
 
-xvfb_pid=""
-stop_display() {
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+# build DIR [cmake options...]
+build() {
+  configure "$@"
+  cmake --build "$root/$1"
 }
 
-# Starts Xvfb on a free display when there is none; stopped on exit.
-ensure_display() {
-  [ -n "${DISPLAY:-}" ] && return
-  local n=99
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  # -noreset: the server must outlive each test process that leaves it.
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  xvfb_pid=$!
-  trap stop_display EXIT
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
-  done
-  export DISPLAY=":$n"
+# The clang build with AddressSanitizer and UndefinedBehaviorSanitizer, in
+# build-san/; it holds the fuzzer too.  With debug information, so that a
+# crash's stack names files and lines.
+san_build=("${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+  -DTARSEL_BUILD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+
+# fuzz [libFuzzer options...]: runs build-san's fuzzer on $DISPLAY, from
+# fuzz/corpus/, growing a working corpus in build-san/corpus/; a crash is
+# written to build-san/ and fails the run.
+fuzz() {
+  local work=$root/build-san
+  mkdir -p "$work/corpus"
+  cp -n "$root"/fuzz/corpus/* "$work/corpus/"
+  # Mesa and GLX leave memory at exit from a driver already unloaded.
+  ASAN_OPTIONS=detect_leaks=0 "$work/bin/tarsel_fuzz" \
+    "$@" -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus"
 }
+
+source "$root/scripts/displays.sh"

@@ -1,9 +1,6 @@
 // The stand-in runtime keeps the promises the modules rely on.
 #include <GL/freeglut.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -406,12 +403,7 @@ F freeglut(const char* name) {
 // A raise in a callback method ends that method only: GLUT's loop goes on
 // calling back, and _mainLoop answers as usual when the loop is left.
 TEST(Raise, ARaiseInAGlutCallbackEndsOnlyThatMethod) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_NE(display, nullptr) << "GLUT needs an X display";
-    // GLUT scenarios on one display take turns by this lock (tests/glut/scenario.cpp).
-    const std::string turn = std::string("/tmp/tarsel-glut-display") + display + ".lock";
-    const int lock = open(turn.c_str(), O_CREAT | O_RDWR, 0666);
-    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "GLUT needs an X display";
 
     Vm vm(raising(Raise::unwinds));
     Vm::capture([&] { vm.load("GLUT"); });
@@ -447,7 +439,6 @@ TEST(Raise, ARaiseInAGlutCallbackEndsOnlyThatMethod) {
         depth = vm.depth(vm.env());
         loop = vm.call("GLUT", "glut", "_mainLoop");
     });
-    close(lock);
 
     EXPECT_EQ(loop.form, Form::nil);
     EXPECT_EQ(ticks, 3);

@@ -57,8 +57,6 @@ TEST_F(GlutScenario, InitialiserResolvesKeysInTableOrderAndLoadsTheClasses) {
 }
 
 TEST(GlutStart, SecondInitialiserResolvesKeysAgainButNoCacheAndNoGlutInit) {
-    DisplayTurn turn;
-    ASSERT_NE(turn.display(), nullptr);
     // GLUT/HWindow gets symbol 0: a cache holding 0 counts as resolved.
     Vm vm(VmOptions{{"tarsel", "-geometry", "123x77+0+0"}, "GLUT/HWindow"});
     Vm::capture([&] { vm.load("GLUT"); });

@@ -3,15 +3,11 @@
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <map>
-#include <stdexcept>
 
 namespace tarsel::test {
 
@@ -68,26 +64,20 @@ void run_step(int id) {
 
 }  // namespace
 
-DisplayTurn::DisplayTurn() {
-    const char* display = std::getenv("DISPLAY");
-    const std::string path =
-        std::string("/tmp/tarsel-glut-display") + (display ? display : "") + ".lock";
-    lock_ = open(path.c_str(), O_CREAT | O_RDWR, 0666);
-    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path);
-    // The previous scenario's exit may have started a reset: retry for a few seconds.
+XConnection::XConnection() {
+    // The previous test's exit may have started a reset: retry for a few seconds.
     for (int attempt = 0; attempt < 50 && !display_; ++attempt) {
         display_ = XOpenDisplay(nullptr);
         if (!display_) usleep(100 * 1000);
     }
 }
 
-DisplayTurn::~DisplayTurn() {
+XConnection::~XConnection() {
     if (display_) XCloseDisplay(display_);
-    close(lock_);
 }
 
 void GlutScenario::SetUp() {
-    x = turn.display();
+    x = connection.get();
     ASSERT_NE(x, nullptr) << "no X display";
     // A scenario ended while it held a button leaves the button held on the
     // server, and then no press of it reaches a window.

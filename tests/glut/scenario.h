@@ -23,20 +23,19 @@ struct Event {
     std::vector<tsl_sym_t> types;
 };
 
-// Scenarios on one display take turns, held for the life of this object:
-// their windows would overlap and their input reach each other's windows.
-// The turn's own connection also keeps the X server from resetting, which it
-// does when its last client leaves, so GLUT's connection cannot meet a reset.
-class DisplayTurn {
+// A connection of the test's own to DISPLAY, for XTest input and for asking
+// the server what it shows.  It also keeps the X server from resetting, which
+// it does when its last client leaves, so GLUT's connection cannot meet a
+// reset.
+class XConnection {
 public:
-    DisplayTurn();
-    ~DisplayTurn();
-    DisplayTurn(const DisplayTurn&) = delete;
-    DisplayTurn& operator=(const DisplayTurn&) = delete;
-    _XDisplay* display() const { return display_; }
+    XConnection();
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    _XDisplay* get() const { return display_; }
 
 private:
-    int lock_;
     _XDisplay* display_ = nullptr;
 };
 
@@ -92,7 +91,7 @@ protected:
     // Gives an unused keycode a keysym, as Xvfb's keymap has none above 127.
     void map_key(unsigned code, unsigned long keysym);
 
-    DisplayTurn turn;
+    XConnection connection;
     Vm vm;
     Output loaded;
     std::vector<Event> events;
