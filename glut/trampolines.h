@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "module.h"
-#include "registry.h"
 
 namespace tarsel_glut {
 
