@@ -268,9 +268,18 @@ window's methods. Several top-level windows share the one receiver:
 Two more receivers, any objects whose classes define the method, are set while
 the program runs: `glut.idleFunc(receiver)` and `glut.menuStateFunc(receiver)`.
 Each call replaces the receiver before it; nil (a value whose class symbol is 0)
-removes it and its GLUT callback. Their methods are looked up when the receiver
-is set: a class without it raises "NoSuchMethod" with the message below; the
-receiver is still set, and its events reach nothing.
+removes it, and for the idle receiver its GLUT callback. Their methods are looked
+up when the receiver is set: a class without it raises "NoSuchMethod" with the
+message below; the receiver is still set, and its events reach nothing.
+
+GLUT's menu-status callback stays registered from the package initialiser on:
+the module counts the open menus with it, whatever the receiver. freeglut makes
+the menu that opens or closes the current menu only when it has a status
+callback, so the module undoes that while no menu-status receiver is set: the
+menu current before a menu opens stays current while it is open and after it,
+and `menu_1` finds the menu that opened current, as with no status callback at
+all. With a receiver, the menu that opened becomes current as it opens and stays
+so through the pick, as freeglut does it.
 
 )";
 

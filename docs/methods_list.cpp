@@ -338,8 +338,10 @@ constexpr Written hand_written[] = {
      "raises \"NoSuchMethod\" for each missing method: see [glut.md](glut.md)"},
     {"GLUT_Metaglut_idleFunc_1", "any receiver of idleCB_0, or nil", "glutIdleFunc", "nil", "", "",
      ""},
-    {"GLUT_Metaglut_menuStateFunc_1", "any receiver of menuStateCB_3, or nil", "glutMenuStatusFunc",
-     "nil", "", "", ""},
+    {"GLUT_Metaglut_menuStateFunc_1", "any receiver of menuStateCB_3, or nil",
+     "sets the receiver of the module's own glutMenuStatusFunc callback", "nil", "", "",
+     "with no receiver the current menu is as freeglut keeps it without a status callback: see "
+     "[glut.md](glut.md)"},
     {"GLUT_Metaglut__timerFunc_2", "Integer milliseconds, value",
      "glutTimerFunc (calls back time_1 once)", "nil", "GLUT_Metaglut_timerFunc_1", "", ""},
     {"GLUT_Metaglut_initDisplayMode_1", "Integer mode", "glutInitDisplayMode", "nil",

@@ -14,6 +14,9 @@
 //   with it.
 // - Shape slices and stacks of GLU's sphere, evaluator grids and texture
 //   copies above 64: GLU and GL loop or allocate in proportion.
+// - An open menu reaching a submenu with no entries: freeglut sizes its
+//   window 0 high, which X refuses, ending the process.  Every menu gets an
+//   entry before a menu is opened.
 // Every window, menu and quadric is made and destroyed through the module,
 // as a tarsel program makes them, so the module knows each one; the quadrics
 // an input made are deleted again, also twice, and used after it; so is the
@@ -29,8 +32,17 @@
 // not exist, sizes X or the renderer cannot take.  Its calls then meet GLUT
 // uninitialised, or initialised from that line; the next input starts from
 // the usual command line again.
+//
+// Now and then an input opens the fuzzer's menu with real X input and picks
+// its first entry, with or without a menu-status receiver; the calls that
+// follow in the input are then made from the status callback as the menu
+// opens and closes, and from the pick's menu_1, where they may change or
+// destroy the very menu that freeglut is opening or closing.
 #include <GL/freeglut.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -54,6 +66,7 @@ namespace {
 constexpr std::size_t array_length = 8192;
 constexpr std::size_t pixel_bytes = 1 << 20;
 constexpr std::size_t calls_per_input = 64;
+constexpr std::size_t calls_per_menu_event = 4;
 constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this number
 
 // How far a numeric argument may range.
@@ -182,7 +195,7 @@ bool is_shape(const std::string& name) {
 
 struct Fuzz {
     tarsel::Vm vm;
-    std::vector<Method> methods;
+    std::vector<Method> methods, menu_methods;
     std::map<std::string, Method> by_name;
     std::vector<uint32_t> constants;  // every GL and GLUT integer constant's value
     tsl_object_t ints{}, floats{}, empty_ints{}, empty_floats{}, pixels{}, null_pixels{},
@@ -195,6 +208,11 @@ struct Fuzz {
     std::deque<tsl_object_t> made_peers;  // a receiver stays put as more are made
     std::size_t base_depth = 0;
     const std::vector<std::string> command_line = {"tarsel"};
+    tsl_object_t menu_receiver{};
+    Display* x = nullptr;
+    FuzzedDataProvider* input = nullptr;  // while an input runs
+    bool in_menu_event = false;
+    int menu_events = 0;
 
     Fuzz() {
         vm.load("GL");
@@ -208,11 +226,18 @@ struct Fuzz {
               "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3", "spaceballButton_2",
               "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4", "menu_1", "time_1",
               "idleCB_0", "menuStateCB_3"}) {
-            vm.define_method("fuzz/Glut", key, [](const tarsel::Frame&) {});
+            const bool of_menus =
+                std::string(key) == "menuStateCB_3" || std::string(key) == "menu_1";
+            vm.define_method("fuzz/Glut", key, [this, of_menus](const tarsel::Frame&) {
+                if (of_menus) menu_event();
+            });
         }
-        vm.bind_global("GLUT/glut", vm.instance("fuzz/Glut"));
+        menu_receiver = vm.instance("fuzz/Glut");
+        vm.bind_global("GLUT/glut", menu_receiver);
         vm.call("GLUT", "glut", "_init");
         make_fixtures();
+        x = XOpenDisplay(nullptr);
+        pump(100, [] { return false; });
 
         ints = vm.int_array(std::vector<int32_t>(array_length, 1));
         floats = vm.float_array(std::vector<float>(array_length, 0.5f));
@@ -232,6 +257,7 @@ struct Fuzz {
                 if (excluded.count(m.export_name)) continue;
                 methods.push_back(m);
                 by_name.emplace(m.export_name, m);
+                if (m.export_name.find("Menu") != std::string::npos) menu_methods.push_back(m);
                 const bool font =
                     m.result_class == "GLUT/HBitmapFont" || m.result_class == "GLUT/HStrokeFont";
                 if (m.args.empty() && m.export_name.find("_Meta") != std::string::npos &&
@@ -256,6 +282,8 @@ struct Fuzz {
     void make_window() {
         glutInitDisplayMode(display_modes[0]);
         glutInitWindowSize(64, 64);
+        // freeglut places a menu where it is pressed only for a window at the origin.
+        glutInitWindowPosition(0, 0);
         window = handle_number(vm.call("GLUT", "glut", "_createWindow", {vm.string("fuzz")}));
         window_destroyed = false;
     }
@@ -481,12 +509,100 @@ struct Fuzz {
         if (is_shape(m.export_name) && m.args[index] == Kind::integer) range = Range::count;
         if (m.args[index] != Kind::any && in.ConsumeIntegral<uint8_t>() < 200) {
             tsl_object_t value = fitting(in, m.args[index], range);
+            // freeglut takes minutes to draw an open menu with a label this long.
+            if (value.fields == too_long.fields && m.export_name.find("Menu") != std::string::npos)
+                value = strings[1];
             const auto sub = subclasses.find(tarsel::test::expected_class(m.args[index]));
             if (sub != subclasses.end() && in.ConsumeIntegralInRange(0, 7) == 0)
                 value.type = vm.sym(sub->second);
             return value;
         }
         return unfitting(in, m.args[index], range);
+    }
+
+    // GLUT's loop, a step at a time, until `done` or `steps` have run.
+    template <class Done>
+    void pump(int steps, Done done) {
+        for (int step = 0; step < steps && !done(); ++step) {
+            glutMainLoopEvent();
+            usleep(200);
+        }
+    }
+
+    // A status callback or pick: the next few calls of the input are made
+    // from inside it.
+    void menu_event() {
+        ++menu_events;
+        if (!input || in_menu_event) return;
+        in_menu_event = true;
+        for (std::size_t n = 0;
+             n < calls_per_menu_event && input->remaining_bytes() > 0 && input->ConsumeBool(); ++n)
+            call_next(*input);
+        in_menu_event = false;
+    }
+
+    // Leaves `menu`, if it is still there, and GLUT's current menu, with an
+    // entry at least.
+    void give_an_entry(int menu) {
+        glutSetMenu(menu);
+        if (glutGetMenu() == menu && glutGet(GLUT_MENU_NUM_ITEMS) == 0)
+            vm.call("GLUT", "glut", "_addMenuEntry", {strings[1], vm.integer(1)});
+    }
+
+    // Presses the right button over the fuzzer's window and releases it just
+    // below, on the first entry of its main menu or of a menu the input made,
+    // which the calls from its callbacks may then destroy.  Not while GLUT is
+    // uninitialised or the window is gone.
+    void open_menu(FuzzedDataProvider& in) {
+        if (!glut_initialised() || window_destroyed) return;
+        glutSetWindow(window);
+        for (int m : made_menus) give_an_entry(m);
+        give_an_entry(sub_menu);
+        const int menu = !made_menus.empty() && in.ConsumeBool() ? pick(in, made_menus) : main_menu;
+        glutSetMenu(menu);
+        if (glutGetMenu() != menu) glutSetMenu(main_menu);  // destroyed already
+        give_an_entry(glutGetMenu());
+        vm.call("GLUT", "glut", "attachMenu", {vm.handle("GLUT/HMouseButton", GLUT_RIGHT_BUTTON)});
+        // The input may have moved, resized, hidden or covered the window.
+        glutPositionWindow(0, 0);
+        glutReshapeWindow(64, 64);
+        glutShowWindow();
+        glutPopWindow();
+        pump(5, [] { return false; });
+        const bool heard = in.ConsumeBool();
+        vm.call("GLUT", "glut", "menuStateFunc", {heard ? menu_receiver : vm.nil()});
+        const int before = menu_events;
+        XTestFakeMotionEvent(x, -1, 20, 20, 0);
+        XTestFakeButtonEvent(x, 3, True, 0);
+        XFlush(x);
+        // Without a receiver nothing tells that the menu opened: a few steps do.
+        pump(heard ? 200 : 10, [&] { return heard && menu_events > before; });
+        for (int step = 1; step <= 5; ++step)
+            XTestFakeMotionEvent(x, -1, 20 + step, 20 + 2 * step, 0);
+        XTestFakeButtonEvent(x, 3, False, 0);
+        XFlush(x);
+        const int opened = menu_events;
+        pump(200, [&] { return menu_events > opened; });
+        // A press outside closes a menu that is still open; then the work
+        // that waits for freeglut to be done with the menu runs.
+        XTestFakeMotionEvent(x, -1, 600, 600, 0);
+        XTestFakeButtonEvent(x, 3, True, 0);
+        XTestFakeButtonEvent(x, 3, False, 0);
+        XFlush(x);
+        pump(5, [] { return false; });
+    }
+
+    // From a menu's own callbacks, menu methods are the likelier.
+    void call_next(FuzzedDataProvider& in) {
+        const std::vector<Method>& pool =
+            in_menu_event && in.ConsumeBool() ? menu_methods : methods;
+        const Method& m = pool[in.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1)];
+        std::vector<tsl_object_t> args;
+        tsl_object_t* self = m.on_peer ? pick_receiver_peer(in) : nullptr;
+        for (std::size_t i = 0; i < m.args.size(); ++i)
+            args.push_back(argument(in, m, static_cast<int>(i)));
+        call(m, args, self);
+        if (is_shape(m.export_name)) draw_from_arrays(in);
     }
 
     void call(const Method& m, const std::vector<tsl_object_t>& args, tsl_object_t* self) {
@@ -514,6 +630,9 @@ struct Fuzz {
             if (m.export_name == "GLUT_Metaglut__createMenu_0" && tsl::int_payload(r.value) > 0)
                 made_menus.push_back(tsl::int_payload(r.value));
         }
+        // Inside freeglut's own event the loop is not run again, nor its
+        // current window and menu touched.
+        if (in_menu_event) return;
         if (m.export_name.rfind("GLUT_", 0) == 0 && glut_initialised()) glutMainLoopEvent();
         current();
     }
@@ -578,16 +697,15 @@ struct Fuzz {
     void run(const uint8_t* data, std::size_t size) {
         FuzzedDataProvider in(data, size);
         if (in.ConsumeIntegralInRange(0, 31) == 0) restart(in);
+        input = &in;
         for (std::size_t n = 0; n < calls_per_input && in.remaining_bytes() > 0; ++n) {
-            const Method& m =
-                methods[in.ConsumeIntegralInRange<std::size_t>(0, methods.size() - 1)];
-            std::vector<tsl_object_t> args;
-            tsl_object_t* self = m.on_peer ? pick_receiver_peer(in) : nullptr;
-            for (std::size_t i = 0; i < m.args.size(); ++i)
-                args.push_back(argument(in, m, static_cast<int>(i)));
-            call(m, args, self);
-            if (is_shape(m.export_name)) draw_from_arrays(in);
+            if (in.ConsumeIntegralInRange(0, 15) == 0) {
+                open_menu(in);
+            } else {
+                call_next(in);
+            }
         }
+        input = nullptr;
         reset();
     }
 

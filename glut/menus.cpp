@@ -1,7 +1,6 @@
 // Pop-up menus; every menu's callback is menufunc, reached through
 // menu_choice.  A rejected label is never read as characters: the GLUT call
 // is skipped.
-#include <algorithm>
 #include <vector>
 
 #include "method.h"
@@ -13,35 +12,69 @@ namespace {
 
 constexpr tsl_sym_t integer = tsl::integer_type;
 
+bool has_menu_receiver() { return menustate_receiver::get() != nullptr; }
+
 void destroy_menu(int menu) {
     glutDestroyMenu(menu);
     menu_destroyed(menu);
+    registry.program_menu = glutGetMenu();
 }
 
-// Runs from GLUT's loop once the menu callback has returned, and again later
-// while a menu is open, as no menu may be destroyed then.
-void destroy_deferred_menus(int) {
+void remove_entry(int menu, int entry) {
+    glutRemoveMenuItem(entry);
+    entry_removed(menu, entry);
+}
+
+// Runs from GLUT's loop once freeglut is done with a closing menu, and again
+// later while a menu is open, as no menu may change then.  GLUT's current
+// window and menu stay as they were, unless that menu goes.
+void finish_closing(int) {
     if (registry.open_menus != 0) {
-        glutTimerFunc(10, destroy_deferred_menus, 0);
+        glutTimerFunc(10, finish_closing, 0);
         return;
     }
-    const std::vector<int> menus = std::move(registry.deferred);
+    registry.closing_menu = registry.restored_menu = 0;
+    const std::vector<Registry::MenuChange> changes = std::move(registry.deferred);
     registry.deferred.clear();
-    for (int menu : menus) destroy_menu(menu);
+    const int window = glutGetWindow();
+    const int current = glutGetMenu();
+    for (const Registry::MenuChange& change : changes) {
+        if (change.entry == 0) {
+            destroy_menu(change.menu);
+            continue;
+        }
+        glutSetMenu(change.menu);
+        if (glutGetMenu() == change.menu) remove_entry(change.menu, change.entry);
+    }
+    if (current != 0) glutSetMenu(current);
+    if (window != 0) glutSetWindow(window);
+    registry.program_menu = glutGetMenu();
 }
 
-// freeglut makes the picked menu current for its callback; the previous
-// current menu becomes current again afterwards.
+// With no status callback freeglut makes the picked menu current for its
+// callback; with one, the menu current after the status callback stays.
 void menu_choice(int value) {
+    if (!has_menu_receiver() && registry.closing_menu != 0) glutSetMenu(registry.closing_menu);
     registry.picked_menu = glutGetMenu();
     menufunc(value);
     registry.picked_menu = 0;
-    if (!registry.deferred.empty()) glutTimerFunc(0, destroy_deferred_menus, 0);
+    registry.program_menu = registry.restored_menu;
+}
+
+bool is_closing(int menu) {
+    return registry.closing_menu != 0 && menu != 0 && holds_menu(registry.closing_menu, menu);
 }
 
 bool must_wait(int menu) {
-    return registry.picked_menu != 0 &&
-           (menu == registry.picked_menu || menu == registry.restored_menu);
+    return is_closing(menu) || (registry.closing_menu != 0 &&
+                                (menu == registry.restored_menu || menu == registry.picked_menu));
+}
+
+void defer(int menu, int entry) {
+    for (const Registry::MenuChange& change : registry.deferred) {
+        if (change.menu == menu && change.entry == 0) return;  // it goes anyway
+    }
+    registry.deferred.push_back({menu, entry});
 }
 
 int current_items() { return glutGet(GLUT_MENU_NUM_ITEMS); }
@@ -59,6 +92,27 @@ void add_entry(Add add, int submenu) {
 
 }  // namespace
 
+// freeglut makes a menu that opens or closes GLUT's current menu, but only
+// because it has a status callback: with no receiver to hear of it, the
+// program's own current menu is made current again.  At the close of a menu
+// freeglut has already taken the menu it will make current after the pick.
+void tarsel_glut::watch_menu_status(int status, int x, int y) {
+    if (status == GLUT_MENU_IN_USE) {
+        ++registry.open_menus;
+    } else {
+        if (registry.open_menus > 0) --registry.open_menus;
+        registry.closing_menu = glutGetMenu();
+        registry.restored_menu = registry.program_menu;
+        glutTimerFunc(0, finish_closing, 0);
+    }
+    if (has_menu_receiver()) {
+        menustatefunc(status, x, y);
+        if (status == GLUT_MENU_IN_USE) registry.program_menu = glutGetMenu();
+    } else if (registry.program_menu != 0) {
+        glutSetMenu(registry.program_menu);
+    }
+}
+
 GLUT_METHOD(GLUT_Metaglut__createMenu_0, "glutCreateMenu", menu) {
     tsl_object_t* slot = tsl::push_value(threadenv, hmenu_class, 0);
     if (!no_menu_in_use(threadenv, "glutCreateMenu") ||
@@ -66,6 +120,8 @@ GLUT_METHOD(GLUT_Metaglut__createMenu_0, "glutCreateMenu", menu) {
         return slot;
     const int menu = glutCreateMenu(menu_choice);
     menu_made(menu);
+    if (menu != 0) menu_window_made();
+    registry.program_menu = glutGetMenu();
     return tsl::fill(slot, hmenu_class, tsl::signed_payload(menu));
 }
 
@@ -73,11 +129,10 @@ GLUT_METHOD(GLUT_Metaglut__destroyMenu_1, "glutDestroyMenu", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_destroyMenu_1", {hmenu_class});
     const int menu = number_arg(argv, 0);
     if (!no_menu_in_use(threadenv, "glutDestroyMenu")) return self;
-    if (!must_wait(menu)) {
+    if (must_wait(menu)) {
+        defer(menu, 0);
+    } else {
         destroy_menu(menu);
-    } else if (std::find(registry.deferred.begin(), registry.deferred.end(), menu) ==
-               registry.deferred.end()) {
-        registry.deferred.push_back(menu);
     }
     return self;
 }
@@ -89,6 +144,7 @@ GLUT_METHOD(GLUT_Metaglut_getMenu_0, "glutGetMenu", menu) {
 GLUT_METHOD(GLUT_Metaglut_setMenu_1, "glutSetMenu", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_setMenu_1", {hmenu_class});
     glutSetMenu(number_arg(argv, 0));
+    registry.program_menu = glutGetMenu();
     return self;
 }
 
@@ -144,8 +200,12 @@ GLUT_METHOD(GLUT_Metaglut_removeMenuItem_1, "glutRemoveMenuItem", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_removeMenuItem_1", {integer});
     if (!no_menu_in_use(threadenv, "glutRemoveMenuItem")) return self;
     const int entry = number_arg(argv, 0);
-    glutRemoveMenuItem(entry);
-    entry_removed(glutGetMenu(), entry);
+    const int menu = glutGetMenu();
+    if (is_closing(menu)) {
+        defer(menu, entry);
+    } else {
+        remove_entry(menu, entry);
+    }
     return self;
 }
 

@@ -14,6 +14,7 @@
 
 #include "module.h"
 #include "registry.h"
+#include "window_probe.h"
 
 struct _XDisplay;  // Xlib's connection
 
@@ -137,7 +138,7 @@ inline bool no_menu_in_use(tsl_threadenv_t* threadenv, const char* function) {
 // ---- Windows, menus and the loop ----------------------------------------------
 
 inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int window) {
-    if (is_made_window(window)) return true;
+    if (window_is_live(window)) return true;
     refuse_formatted(threadenv, Precondition::is_live_window, function, "window %d does not exist",
                      window);
     return false;

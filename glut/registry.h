@@ -1,14 +1,16 @@
 // What the module knows of GLUT's windows, menus and loop, for the checks of
 // preconditions.h.  freeglut cannot be asked these: it still finds a window
 // it has only queued for destruction, keeps no record of menu cycles and
-// answers no question about open menus or its own loop.  Only the methods
-// that make and destroy windows and menus, the loop and freeglut's menu
-// status callback change it.
+// answers no question about open menus or its own loop (window_probe.h asks
+// it the one thing it can answer, whether it knows a window).  Only the
+// methods that make and destroy windows and menus, the loop and freeglut's
+// menu status callback change it.
 #ifndef TARSEL_GLUT_REGISTRY_H
 #define TARSEL_GLUT_REGISTRY_H
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace tarsel_glut {
@@ -17,17 +19,35 @@ struct Registry {
     // Windows made by _createWindow and createWindow (5 arguments) and not
     // destroyed since, with their parents (0 for a top-level window).
     std::map<int, int> windows;
+    // Windows the module destroyed, with their subwindows, which freeglut
+    // still finds until its loop has closed them; the windows of the
+    // module's menus; the highest window number the module has seen.
+    std::set<int> destroyed_windows;
+    std::set<int> menu_windows;
+    int highest_window = 0;
     // Menus made by _createMenu and not destroyed since, with the submenu of
     // each entry in order (0 for a plain entry).
     std::map<int, std::vector<int>> menus;
     int open_menus = 0;
     bool loop_running = false;
-    // While a menu callback runs: its menu, and the menu freeglut makes current
-    // again once it returns.  Destroying either then would leave freeglut's
-    // current menu freed, so their destruction waits in `deferred`.
-    int picked_menu = 0;
+    // GLUT's current menu as the program left it: what freeglut makes current
+    // again after a pick, and, with no menu-status receiver, what stays
+    // current while a menu is in use.
+    int program_menu = 0;
+    // From the moment a menu closes until freeglut is done with it: the menu
+    // that closes, whose entries and submenus freeglut still reads for the
+    // pick; the menu it makes current again afterwards; the menu current for
+    // the pick's callback.  Destroying any of them, or removing an entry of
+    // the first, would leave freeglut reading freed memory, so that waits in
+    // `deferred` until freeglut is done.
+    int closing_menu = 0;
     int restored_menu = 0;
-    std::vector<int> deferred;
+    int picked_menu = 0;
+    struct MenuChange {
+        int menu;
+        int entry;  // 0: destroy the menu
+    };
+    std::vector<MenuChange> deferred;
     // freeglut makes the context all menus share with the first menu.
     bool menu_context_made = false;
 };
@@ -35,12 +55,15 @@ struct Registry {
 inline Registry registry;
 
 inline void window_made(int window, int parent) {
-    if (window != 0) registry.windows[window] = parent;
+    if (window == 0) return;
+    registry.windows[window] = parent;
+    registry.highest_window = std::max(registry.highest_window, window);
 }
 
 // freeglut destroys a window's subwindows with it.
 inline void window_destroyed(int window) {
     registry.windows.erase(window);
+    registry.destroyed_windows.insert(window);
     std::vector<int> children;
     for (const auto& [child, parent] : registry.windows) {
         if (parent == window) children.push_back(child);

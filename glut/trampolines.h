@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "module.h"
-#include "registry.h"
 
 namespace tarsel_glut {
 
@@ -78,19 +77,10 @@ inline void registerCallbacks() {
 #undef GLUT_WINDOW_CALLBACK
 }
 
-// freeglut's menu status callback: it counts the open menus, as freeglut
-// does before it calls back, and hands the event to the menu-status receiver.
-// What is current after a menu closes is what freeglut restores after the
-// menu callback that may follow.
-inline void watch_menu_status(int status, int x, int y) {
-    if (status == GLUT_MENU_IN_USE) {
-        ++registry.open_menus;
-    } else if (registry.open_menus > 0) {
-        --registry.open_menus;
-    }
-    menustatefunc(status, x, y);
-    if (status == GLUT_MENU_NOT_IN_USE) registry.restored_menu = glutGetMenu();
-}
+// freeglut's menu status callback, registered by the package initialiser
+// for good (menus.cpp): it counts the open menus and hands the event to the
+// menu-status receiver.
+void watch_menu_status(int status, int x, int y);
 
 }  // namespace tarsel_glut
 

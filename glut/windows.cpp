@@ -77,14 +77,14 @@ GLUT_METHOD(GLUT_Metaglut__createWindow_1, "glutCreateWindow", nil) {
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }
 
-// A rejected parent names no window: nothing is made.
+// A rejected parent still gives its payload's number, as every window
+// method reads one; the window check decides whether it names a window.
 GLUT_METHOD(GLUT_Metaglut_createWindow_5, "glutCreateSubWindow", window) {
     tsl_object_t* slot = tsl::push_value(threadenv, hwindow_class, 0);
-    const char* name = "GLUT_Metaglut_createWindow_5";
-    const bool parent_accepted = tsl::check_arg(threadenv, argv, 0, hwindow_class, name);
-    for (int index = 1; index <= 4; ++index) tsl::check_arg(threadenv, argv, index, integer, name);
+    check_args(threadenv, argv, "GLUT_Metaglut_createWindow_5",
+               {hwindow_class, integer, integer, integer, integer});
     const int parent = number_arg(argv, 0);
-    if (!parent_accepted || !is_live_window(threadenv, "glutCreateSubWindow", parent) ||
+    if (!is_live_window(threadenv, "glutCreateSubWindow", parent) ||
         !subwindow_size_fits(threadenv, "glutCreateSubWindow", parent, number_arg(argv, 1),
                              number_arg(argv, 2), number_arg(argv, 3), number_arg(argv, 4)) ||
         !display_mode_possible(threadenv, "glutCreateSubWindow"))

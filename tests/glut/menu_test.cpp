@@ -2,6 +2,11 @@
 #include <GL/freeglut.h>
 #include <X11/keysym.h>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "scenario.h"
 
 namespace tarsel::test {
@@ -14,21 +19,76 @@ class Menus : public GlutScenario {
 protected:
     tsl_object_t constant(const char* name) { return vm.call("GLUT", "GLUT", name).value; }
 
+    int number(const tsl_object_t& handle) { return tsl::int_payload(handle); }
+    int current_menu() { return number(glut("getMenu").value); }
+
     // Presses the right button at (100,100) and, once the menu is open,
     // releases it `below` pixels lower after motion there: GLUT highlights an
-    // entry only after motion over it.  Needs a menu-status receiver.
-    void pick(int below) {
+    // entry only after motion over it.  Needs a menu-status receiver; `opened`
+    // menus have opened and closed before.
+    void pick(int below, std::size_t opened = 0) {
         when([this] { return shown_at(100, 100); },
              [this] {
                  move(100, 100);
                  button(3, true);
              });
-        when([this] { return !of("menuStateCB_3").empty(); },
-             [this, below] {
-                 for (int step = 1; step <= 10; ++step) move(100 + step, 100 + below * step / 10);
-                 button(3, false);
+        when([this, opened] { return of("menuStateCB_3").size() > 2 * opened; },
+             [this, below] { release(below); });
+        when([this, opened] { return of("menuStateCB_3").size() >= 2 * opened + 2; }, [] {});
+    }
+
+    void release(int below) {
+        for (int step = 1; step <= 10; ++step) move(100 + step, 100 + below * step / 10);
+        button(3, false);
+    }
+
+    // A step's condition that holds `ms` milliseconds after it is first asked:
+    // by then GLUT's loop has run the work that waits for freeglut.
+    static std::function<bool()> later(int ms) {
+        auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+        return [since, ms] {
+            const auto now = std::chrono::steady_clock::now();
+            if (!*since) *since = now;
+            return now - **since > std::chrono::milliseconds(ms);
+        };
+    }
+
+    // Opens the menu, runs `open` once it has been open a while, picks the
+    // first entry and waits for the pick: with or without a status receiver.
+    void pick_first(std::function<void()> open) {
+        when([this] { return shown_at(100, 100); },
+             [this] {
+                 move(100, 100);
+                 button(3, true);
              });
-        when([this] { return of("menuStateCB_3").size() >= 2; }, [] {});
+        when(later(300), [this, open] {
+            open();
+            release(20);
+        });
+        when([this] { return !of("menu_1").empty(); }, [] {});
+    }
+
+    // Two menus A (attached) and B, B current before A opens; the current
+    // menu while A is open, in the pick's menu_1 and after it.
+    std::vector<int> current_menus_through_a_pick(bool receiver) {
+        create_window(0, 0, 300, 300);
+        const int b = number(glut("_createMenu").value);
+        glut("_addMenuEntry", {vm.string("b"), vm.integer(2)});
+        const int a = number(glut("_createMenu").value);
+        glut("_addMenuEntry", {vm.string("a"), vm.integer(1)});
+        glut("attachMenu", {constant("RIGHT_BUTTON")});
+        glut("setMenu", {handle("HMenu", b)});
+        if (receiver) glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+        std::vector<int> seen;
+        const auto name = [a, b](int menu) { return menu == a ? 'A' : menu == b ? 'B' : '?'; };
+        on_event = [&](const Event& e) {
+            if (e.key == "menu_1") seen.push_back(name(current_menu()));
+        };
+        pick_first([&] { seen.insert(seen.begin(), name(current_menu())); });
+        when(later(100), [&] { seen.push_back(name(current_menu())); });
+        run_steps();
+        EXPECT_TRUE(vm.errors().empty());
+        return seen;
     }
 };
 
@@ -233,6 +293,119 @@ TEST_F(Menus, AMenuDestroyedFromItsOwnCallbackGoesOnceTheCallbackReturns) {
     ASSERT_EQ(of("menu_1").size(), 1u);
     EXPECT_EQ(current_in_callback, number);
     EXPECT_TRUE(vm.errors().empty());
+}
+
+// freeglut still reads the closing menu for the pick after the status
+// callback has heard that it closed: destroyed there, it goes once freeglut is
+// done, and the menu made in its place opens and picks next time.
+TEST_F(Menus, AMenuRebuiltAsItClosesWorksOnTheNextOpen) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    tsl_object_t menu = glut("_createMenu").value;
+    const int first = number(menu);
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    int current_after_destroy = 0;
+    on_event = [&](const Event& e) {
+        if (e.key != "menuStateCB_3" || e.args[0] != GLUT_MENU_NOT_IN_USE || number(menu) != first)
+            return;
+        glut("_destroyMenu", {menu});
+        current_after_destroy = current_menu();
+        menu = glut("_createMenu").value;
+        glut("_addMenuEntry", {vm.string("four"), vm.integer(4)});
+        glut("attachMenu", {constant("RIGHT_BUTTON")});
+    };
+    pick(20);
+    pick(20, 1);
+    bool gone = false;
+    when(later(100), [&] {
+        glutSetMenu(first);
+        gone = glutGetMenu() != first;
+    });
+    run_steps();
+    const auto picks = of("menu_1");
+    ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[0].args, std::vector<int64_t>{3});
+    EXPECT_EQ(picks[1].args, std::vector<int64_t>{4});
+    EXPECT_EQ(current_after_destroy, first);  // not yet gone
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// The entry picked is still read after the status callback; removed there,
+// it goes once freeglut is done, and the menu counts it meanwhile.
+TEST_F(Menus, AnEntryRemovedAsTheMenuClosesGoesAfterThePick) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const int menu = number(glut("_createMenu").value);
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("_addMenuEntry", {vm.string("four"), vm.integer(4)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    const auto items = [&] {
+        return tsl::int_payload(glut("get", {vm.integer(GLUT_MENU_NUM_ITEMS)}).value);
+    };
+    std::vector<int> counts;
+    on_event = [&](const Event& e) {
+        if (e.key == "menuStateCB_3" && e.args[0] == GLUT_MENU_NOT_IN_USE) {
+            glut("removeMenuItem", {vm.integer(1)});
+            counts.push_back(items());
+        }
+        if (e.key == "menu_1") counts.push_back(items());
+    };
+    pick(20);
+    when(later(100), [&] {
+        glutSetMenu(menu);
+        counts.push_back(items());
+    });
+    run_steps();
+    ASSERT_EQ(of("menu_1").size(), 1u);
+    EXPECT_EQ(of("menu_1")[0].args, std::vector<int64_t>{3});
+    EXPECT_EQ(counts, (std::vector<int>{2, 2, 1}));
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// freeglut makes current again after the pick the menu that was current as
+// the menu closed: made current by the status callback and destroyed by the
+// pick's menu_1, it goes once freeglut is done, and no menu is current then.
+TEST_F(Menus, TheMenuMadeCurrentAgainAfterThePickGoesOnceFreeglutIsDone) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const tsl_object_t other = glut("_createMenu").value;
+    glut("_createMenu");
+    glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    on_event = [&](const Event& e) {
+        if (e.key == "menuStateCB_3" && e.args[0] == GLUT_MENU_IN_USE) glut("setMenu", {other});
+        if (e.key == "menu_1") glut("_destroyMenu", {other});
+    };
+    pick(20);
+    int after = -1;
+    when(later(100), [&] { after = current_menu(); });
+    run_steps();
+    ASSERT_EQ(of("menu_1").size(), 1u);
+    EXPECT_EQ(after, 0);
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// As freeglut shows them to a C program (measured there): with no status
+// callback the menu current before the menu opened stays current, but for the
+// pick; with one, the menu that opened becomes current and stays so.
+TEST_F(Menus, WithoutAReceiverTheCurrentMenuIsFreegluts) {
+    load();
+    bind();
+    EXPECT_EQ(current_menus_through_a_pick(false), (std::vector<int>{'B', 'A', 'B'}));
+}
+
+TEST_F(Menus, WithAReceiverTheCurrentMenuIsFreegluts) {
+    load();
+    bind();
+    EXPECT_EQ(current_menus_through_a_pick(true), (std::vector<int>{'A', 'A', 'A'}));
 }
 
 }  // namespace

@@ -251,11 +251,6 @@ const Refusal refusals[] = {
          c.first = [&t, other] { t.destroy(other); };
          return c;
      }},
-    // The argument check's own error is the only one: a rejected parent names no window.
-    {"SubwindowOfARejectedParent", From::program, "TypeMismatch", "GLUT/HWindow", Form::fresh,
-     [](Refusals& t) {
-         return t.subwindow_call(t.vm.integer(t.number(t.window)), "tarsel/lang/Integer");
-     }},
 };
 
 // The receiver method whose invocation makes the call.
