@@ -67,6 +67,10 @@ constexpr std::size_t array_length = 8192;
 constexpr std::size_t pixel_bytes = 1 << 20;
 constexpr std::size_t calls_per_input = 64;
 constexpr std::size_t calls_per_menu_event = 4;
+// Restarting GLUT and opening a menu with real input each take a good part of
+// a second's worth of ordinary inputs: they come once in this many inputs.
+constexpr int inputs_per_restart = 128;
+constexpr std::size_t inputs_per_menu = 10;
 constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this number
 
 // How far a numeric argument may range.
@@ -696,14 +700,14 @@ struct Fuzz {
 
     void run(const uint8_t* data, std::size_t size) {
         FuzzedDataProvider in(data, size);
-        if (in.ConsumeIntegralInRange(0, 31) == 0) restart(in);
+        if (in.ConsumeIntegralInRange(1, inputs_per_restart) == 1) restart(in);
+        // The call before which a menu opens, if it falls within the input.
+        const std::size_t menu_at =
+            in.ConsumeIntegralInRange<std::size_t>(0, inputs_per_menu * calls_per_input - 1);
         input = &in;
         for (std::size_t n = 0; n < calls_per_input && in.remaining_bytes() > 0; ++n) {
-            if (in.ConsumeIntegralInRange(0, 15) == 0) {
-                open_menu(in);
-            } else {
-                call_next(in);
-            }
+            if (n == menu_at) open_menu(in);
+            call_next(in);
         }
         input = nullptr;
         reset();
