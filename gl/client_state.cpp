@@ -6,26 +6,27 @@
 namespace client_state {
 
 Arrays enabled = 0;
-bool edge_flags_kept = false;
+Arrays backed = 0;
 bool pair_open = false;
 GLenum compiling = 0;
+bool arrays_seen = false;
 
 namespace {
 
 struct ClientArray {
-    GLenum array;
+    GLenum array, buffer;
     const char* name;
 };
 
 constexpr ClientArray client_arrays[] = {
-    {GL_VERTEX_ARRAY, "vertex"},
-    {GL_NORMAL_ARRAY, "normal"},
-    {GL_COLOR_ARRAY, "colour"},
-    {GL_INDEX_ARRAY, "index"},
-    {GL_TEXTURE_COORD_ARRAY, "texture coordinate"},
-    {GL_EDGE_FLAG_ARRAY, "edge flag"},
-    {GL_FOG_COORD_ARRAY, "fog coordinate"},
-    {GL_SECONDARY_COLOR_ARRAY, "secondary colour"},
+    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, "vertex"},
+    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, "normal"},
+    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, "colour"},
+    {GL_INDEX_ARRAY, GL_INDEX_ARRAY_BUFFER_BINDING, "index"},
+    {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, "texture coordinate"},
+    {GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_BUFFER_BINDING, "edge flag"},
+    {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, "fog coordinate"},
+    {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, "secondary colour"},
 };
 static_assert(client_arrays[5].array == GL_EDGE_FLAG_ARRAY, "edge_flag_array is bit 5");
 
@@ -36,20 +37,25 @@ static_assert(client_arrays[5].array == GL_EDGE_FLAG_ARRAY, "edge_flag_array is 
 
 class Kept {
 public:
-    void hold(const tsl_object_t& array) {
+    void hold(const tsl_object_t& array, const void* address) {
         if (!rooted_) {
             tsl_gc_lock(&record_);
             rooted_ = true;
         }
         record_ = array;
+        address_ = address;
     }
     void release() {
         if (rooted_) record_ = tsl_nil;
+        address_ = nullptr;
     }
     const tsl_object_t& record() const { return record_; }
+    // The address OpenGL was given of the array held; null with none.
+    const void* address() const { return address_; }
 
 private:
     tsl_object_t record_{};
+    const void* address_ = nullptr;
     bool rooted_ = false;
 };
 
@@ -62,8 +68,7 @@ constexpr int client_attrib_depth = 16;
 
 struct Saved {
     bool arrays;  // pushed with GL_CLIENT_VERTEX_ARRAY_BIT
-    Arrays enabled;
-    bool edge_flags_kept;
+    Arrays enabled, backed;
 };
 
 Saved saved[client_attrib_depth];
@@ -130,6 +135,23 @@ GLenum render = GL_RENDER;
 
 }  // namespace
 
+void resync() {
+    enabled = backed = 0;
+    for (unsigned i = 0; i < sizeof client_arrays / sizeof client_arrays[0]; ++i) {
+        if (glIsEnabled(client_arrays[i].array)) enabled |= 1u << i;
+        // With a buffer object bound, a null pointer is offset 0 into it.
+        GLint buffer = 0;
+        glGetIntegerv(client_arrays[i].buffer, &buffer);
+        if (buffer) backed |= 1u << i;
+    }
+    // Another context's pointer, or one freeglut left dangling, is no tarsel
+    // array's.
+    GLvoid* flags = nullptr;
+    glGetPointerv(GL_EDGE_FLAG_ARRAY_POINTER, &flags);
+    if (flags && flags == edge_flags.address()) backed |= edge_flag_array;
+    if (enabled) arrays_seen = true;
+}
+
 const char* first_name(Arrays arrays) {
     for (const ClientArray& a : client_arrays) {
         if (arrays & array_bit(a.array)) return a.name;
@@ -149,6 +171,7 @@ void record_pair(bool opens) { record(opens ? Kind::begin : Kind::end, 0); }
 void enable_array(GLenum capability, bool on) {
     const Arrays bit = array_bit(capability);
     if (!bit) return;
+    if (on) arrays_seen = true;
     if (compiling) record(on ? Kind::enable : Kind::disable, bit);
     if (compiling == GL_COMPILE) return;
     if (on) {
@@ -160,7 +183,10 @@ void enable_array(GLenum capability, bool on) {
 
 void call_list(GLuint list) {
     if (compiling) record(Kind::call, list);
-    if (compiling != GL_COMPILE) run(list, 1);
+    // A list that changes nothing tracked needs no snapshot.
+    if (compiling == GL_COMPILE || lists.find(list) == lists.end()) return;
+    snapshot();
+    run(list, 1);
 }
 
 void new_list(GLuint list, GLenum mode) {
@@ -185,24 +211,33 @@ void delete_lists(GLuint list, GLsizei range) {
     lists.erase(lists.lower_bound(list), lists.upper_bound(last));
 }
 
-void enable_client_state(GLenum array) { enabled |= array_bit(array); }
+void enable_client_state(GLenum array) {
+    enabled |= array_bit(array);
+    arrays_seen = true;
+}
 
 void disable_client_state(GLenum array) {
     if (takes_effect()) enabled &= ~array_bit(array);
 }
 
-void edge_flag_pointer(const tsl_object_t* argv, GLsizei stride, const GLboolean*) {
+void edge_flag_pointer(const tsl_object_t* argv, GLsizei stride, const GLboolean* flags) {
     if (!takes_effect() || stride < 0) return;
-    edge_flags.hold(argv[1]);
-    edge_flags_kept = true;
+    edge_flags.hold(argv[1], flags);
+    if (flags) {
+        backed |= edge_flag_array;
+    } else {
+        backed &= ~edge_flag_array;
+    }
 }
 
 void push_client_attrib(GLbitfield mask) {
     if (!takes_effect() || depth == client_attrib_depth) return;
+    // What is pushed is the current context's, which a pop inside a pair brings back.
+    if (!pair_open) resync();
     const bool arrays = mask & GL_CLIENT_VERTEX_ARRAY_BIT;
-    saved[depth] = {arrays, enabled, edge_flags_kept};
-    if (arrays && edge_flags_kept) {
-        saved_edge_flags[depth].hold(edge_flags.record());
+    saved[depth] = {arrays, enabled, backed};
+    if (arrays && edge_flags.address()) {
+        saved_edge_flags[depth].hold(edge_flags.record(), edge_flags.address());
     } else {
         saved_edge_flags[depth].release();
     }
@@ -215,9 +250,10 @@ void pop_client_attrib() {
     const Saved& s = saved[depth];
     if (s.arrays) {
         enabled = s.enabled;
-        edge_flags_kept = s.edge_flags_kept;
-        if (edge_flags_kept) {
-            edge_flags.hold(saved_edge_flags[depth].record());
+        backed = s.backed;
+        const Kept& flags = saved_edge_flags[depth];
+        if (flags.address()) {
+            edge_flags.hold(flags.record(), flags.address());
         } else {
             edge_flags.release();
         }
@@ -230,13 +266,15 @@ void render_mode(GLenum mode) {
     if (mode == GL_RENDER || mode == GL_SELECT || mode == GL_FEEDBACK) render = mode;
 }
 
-void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint*) {
-    if (takes_effect() && size >= 0 && render != GL_SELECT) selection.hold(argv[1]);
+void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint* buffer) {
+    if (takes_effect() && size >= 0 && render != GL_SELECT) selection.hold(argv[1], buffer);
 }
 
-void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat*) {
+void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat* buffer) {
     const bool known = type >= GL_2D && type <= GL_4D_COLOR_TEXTURE;
-    if (takes_effect() && size >= 0 && known && render != GL_FEEDBACK) feedback.hold(argv[2]);
+    if (takes_effect() && size >= 0 && known && render != GL_FEEDBACK) {
+        feedback.hold(argv[2], buffer);
+    }
 }
 
 }  // namespace client_state

@@ -1,20 +1,25 @@
 // What OpenGL keeps of the client state that the wrappers hand it: which
-// client arrays are enabled, whether the edge flags read storage of a tarsel
-// array, the client attribute stack, and the arrays whose addresses OpenGL
-// keeps.  Tracked here rather than asked of OpenGL, which answers no query
-// between glBegin and glEnd and then sets GL_INVALID_OPERATION.
+// client arrays are enabled, which have storage, the client attribute stack,
+// and the arrays whose addresses OpenGL keeps.
 //
-// A tarsel program changes the client state only through the wrappers; the
-// commands that do are never compiled into display lists, except glEnable and
-// glDisable, which Mesa accepts for the client arrays too.  Mesa ignores them
-// between glBegin and glEnd (a pair a display list opened included), but not
-// while a list is being compiled.  The shapes of freeglut point the vertex,
-// normal and texture coordinate arrays at storage they free, and disable those
-// arrays again: of the arrays, only the edge flags can have storage here.
+// OpenGL keeps the client state per context, and answers queries of it except
+// between glBegin and glEnd, where it sets GL_INVALID_OPERATION instead.  So
+// the state here is read back from the current context wherever OpenGL
+// answers (resync): by the checks of glDrawArrays and glArrayElement outside a
+// pair, and on entering a pair, by glBegin and by a glCallList that may open
+// one.  Inside the pair the snapshot is followed with the commands the
+// wrappers see.  A tarsel program changes the client state only through the
+// wrappers; the commands that do are never compiled into display lists,
+// except glEnable and glDisable, which Mesa accepts for the client arrays
+// too.  Mesa ignores them between glBegin and glEnd (a pair a display list
+// opened included), but not while a list is being compiled.  A switch of the
+// current context inside a pair is the one change the snapshot cannot see.
 //
-// One state for the process: OpenGL keeps one per context, so a program that
-// changes the client arrays in the contexts of several windows is tracked as
-// if they were one.
+// The shapes of freeglut point the vertex, normal and texture coordinate
+// arrays at storage they free, and disable those arrays again: an array has
+// storage only with a buffer object bound to it, or for the edge flags, when
+// OpenGL's pointer is the address of the tarsel array last given through
+// edgeFlagPointer and still kept.
 #ifndef TARSEL_GL_CLIENT_STATE_H
 #define TARSEL_GL_CLIENT_STATE_H
 
@@ -31,17 +36,28 @@ using Arrays = unsigned;
 // counts, as a call the module does not see (a GLU quadric, a freeglut
 // character) may have ended the pair.
 extern Arrays enabled;
-// Set while the edge flag pointer is a kept tarsel array.
-extern bool edge_flags_kept;
+// The arrays that have storage.
+extern Arrays backed;
 // Between glBegin and glEnd, as OpenGL executes them.
 extern bool pair_open;
 // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
 extern GLenum compiling;
+// Set once a client array has been enabled, or found enabled: until then
+// entering a pair asks OpenGL nothing.
+extern bool arrays_seen;
 
 constexpr Arrays edge_flag_array = 1u << 5;
 
+// Reads enabled and backed from the current context; with none, OpenGL
+// answers that nothing is enabled.  Only where OpenGL answers, outside a pair.
+void resync();
+// On entering a pair: the snapshot the pair then follows.
+inline void snapshot() {
+    if (arrays_seen && !pair_open) resync();
+}
+
 // The arrays enabled without storage; the first one's name, for a refusal.
-inline Arrays without_storage() { return enabled & ~(edge_flags_kept ? edge_flag_array : 0u); }
+inline Arrays without_storage() { return enabled & ~backed; }
 const char* first_name(Arrays arrays);
 
 // The client array's bit, or 0 for any other capability; the arrays' enums
@@ -59,7 +75,9 @@ inline void begin(GLenum mode) {
     // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
     if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
     if (compiling) record_pair(true);
-    if (compiling != GL_COMPILE) pair_open = true;
+    if (compiling == GL_COMPILE) return;
+    snapshot();
+    pair_open = true;
 }
 inline void end() {
     if (compiling) record_pair(false);

@@ -12,13 +12,14 @@ namespace gl_preconditions {
 
 // ---- Client arrays --------------------------------------------------------------
 // OpenGL reads every enabled client array through its pointer, and of them a
-// tarsel program can give storage only to the edge flags.  The check reads
-// the state client_state.h tracks and asks OpenGL nothing, so it holds the
-// same between glBegin and glEnd and with no current context.
+// tarsel program can give storage only to the edge flags.  Outside a pair the
+// check asks the current context; inside one, where OpenGL answers no query,
+// it reads the state client_state.h took on entering the pair and followed.
 
 void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function);
 
 inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
+    if (!client_state::pair_open) client_state::resync();
     if (!client_state::without_storage()) return true;
     refuse_unbacked(threadenv, function);
     return false;

@@ -1,8 +1,9 @@
 // OpenGL reads every enabled client array through its pointer, and a tarsel
 // program can give storage only to the edge flags: the methods that draw from
 // the arrays refuse while an enabled one has none, instead of crashing.  The
-// module tracks the client state itself and asks OpenGL nothing, so the check
-// holds between glBegin and glEnd and leaves no GL error.
+// check asks the current context, and between glBegin and glEnd, where OpenGL
+// answers no query, follows what it found on entering the pair; it leaves no
+// GL error.
 #include <GL/gl.h>
 
 #include "gl_module.h"
@@ -299,18 +300,64 @@ TEST_F(ClientArrays, ArraysAFreeglutShapeLeftBehindHaveNoStorage) {
     EXPECT_EQ(gl_error(), GL_NO_ERROR);
 }
 
-// With no current context OpenGL does nothing; the check answers from the
-// calls made, as with one.
-using ClientArraysWithoutContext = ClientArraysOn<GlPackage>;
+// OpenGL keeps the client state per context, and a GLUT program has one per
+// window: what the calls made in one context did is no answer in another.
+class ClientArraysInTwoContexts : public ClientArrays {
+protected:
+    GlContext other{64, 64};  // current from the start
+};
 
-TEST_F(ClientArraysWithoutContext, TheCheckAnswersFromTheCallsMade) {
-    draw();
-    EXPECT_TRUE(vm.errors().empty());
+const std::string edge_flags_refused = "the edge flag array is enabled but has no storage";
+
+// The edge flags given storage in one context, then enabled in another, where
+// the pointer is null.
+TEST_F(ClientArraysInTwoContexts, EdgeFlagsGivenStorageInAnotherContextAreRefused) {
+    const tsl_object_t flags = vm.int_array({0x01010101});
+    gl("edgeFlagPointer", {vm.integer(0), flags});
+    enable(GL_EDGE_FLAG_ARRAY);
+    expect_accepted("arrayElement", {vm.integer(0)});
+    context.make_current();
+    enable(GL_EDGE_FLAG_ARRAY);
+    printed("arrayElement", {vm.integer(0)});
+    expect_refused("glArrayElement", edge_flags_refused);
+    gl("begin", {vm.integer(GL_POINTS)});
+    printed("arrayElement", {vm.integer(0)});
+    expect_refused("glArrayElement", edge_flags_refused);
+    gl("end");
+    other.make_current();
+    expect_accepted("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(3)});
+    EXPECT_EQ(gl_error(), GL_NO_ERROR);
+}
+
+// An array enabled in one context and disabled in another is still enabled in
+// the first.
+TEST_F(ClientArraysInTwoContexts, AnArrayDisabledInAnotherContextIsRefused) {
+    context.make_current();
     enable(GL_VERTEX_ARRAY);
-    draw();
-    expect_refused("glDrawArrays", vertex_refused);
+    other.make_current();
     gl("disableClientState", {vm.integer(GL_VERTEX_ARRAY)});
     draw();
+    EXPECT_TRUE(vm.errors().empty());
+    context.make_current();
+    draw();
+    expect_refused("glDrawArrays", vertex_refused);
+    gl("begin", {vm.integer(GL_POINTS)});
+    printed("arrayElement", {vm.integer(0)});
+    expect_refused("glArrayElement", vertex_refused);
+    gl("end");
+    EXPECT_EQ(gl_error(), GL_NO_ERROR);
+}
+
+// With no current context OpenGL does nothing and answers that no array is
+// enabled: nothing is refused, whatever was enabled.
+using ClientArraysWithoutContext = ClientArraysOn<GlPackage>;
+
+TEST_F(ClientArraysWithoutContext, NothingIsRefused) {
+    enable(GL_VERTEX_ARRAY);
+    draw();
+    gl("begin", {vm.integer(GL_POINTS)});
+    printed("arrayElement", {vm.integer(0)});
+    gl("end");
     EXPECT_TRUE(vm.errors().empty());
 }
 

@@ -15,6 +15,9 @@ namespace {
                              std::to_string(eglGetError()));
 }
 
+// The contexts alive, which share EGL's one display: the last one ends it.
+int alive = 0;
+
 }  // namespace
 
 GlContext::GlContext(int width, int height) : width_(width), height_(height) {
@@ -54,14 +57,21 @@ GlContext::GlContext(int width, int height) : width_(width), height_(height) {
     if (!eglBindAPI(EGL_OPENGL_API)) fail("eglBindAPI");
     context_ = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
     if (context_ == EGL_NO_CONTEXT) fail("eglCreateContext");
-    if (!eglMakeCurrent(display, surface_, surface_, context_)) fail("eglMakeCurrent");
+    ++alive;
+    make_current();
+}
+
+void GlContext::make_current() {
+    if (!eglMakeCurrent(display_, surface_, surface_, context_)) fail("eglMakeCurrent");
 }
 
 GlContext::~GlContext() {
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == context_) {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
     eglDestroyContext(display_, context_);
     eglDestroySurface(display_, surface_);
-    eglTerminate(display_);
+    if (--alive == 0) eglTerminate(display_);
 }
 
 }  // namespace tarsel::test

@@ -1,5 +1,6 @@
 // A real Mesa context for tests of the GL and GLU modules: EGL's surfaceless
-// platform with an off-screen pbuffer, so no X server is needed.
+// platform with an off-screen pbuffer, so no X server is needed.  Several may
+// live at once, on one EGL display.
 #ifndef TARSEL_TESTS_GL_CONTEXT_H
 #define TARSEL_TESTS_GL_CONTEXT_H
 
@@ -12,6 +13,9 @@ public:
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
+
+    // Makes this context current again after another one was.
+    void make_current();
 
     int width() const { return width_; }
     int height() const { return height_; }
