@@ -315,7 +315,10 @@ vm_runtime() {
   local vm=$work/vm-root build=$work/vm-build vm_lib
   vm_lib=$work/vm-root/$(libdir)
   vm_root "$vm" "$(libdir)"
-  configure_lean "$build" -DTARSEL_BUILD_STANDIN_RUNTIME=OFF -DTARSEL_VM_ROOT="$vm"
+  # Its checks are of what the libraries compile and link against, not of
+  # their code: built unoptimised, it takes a third of the time.
+  configure_lean "$build" -DTARSEL_BUILD_STANDIN_RUNTIME=OFF -DTARSEL_VM_ROOT="$vm" \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
   [ ! -e "$build/lib/libtarsel_lang.so" ] && [ ! -e "$build/lib/libtsl_rttools.so" ] ||
     fail "a build against the VM's runtime made a runtime of its own"
   check_links "$build/lib"
