@@ -1,8 +1,8 @@
 // The OpenGL constant accessors, checked against the checked-in export list
 // and the system's own GL headers read as text.
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "gl_module.h"
@@ -10,18 +10,24 @@
 namespace tarsel::test {
 namespace {
 
-// GL_<NAME> -> value, from every "#define GL_<NAME> <number>" of the headers.
+// GL_<NAME> -> value, from every "#define GL_<NAME> <number>" of the headers,
+// the number decimal or hexadecimal with an optional u.  Read by hand: a
+// regular expression here cost most of the test's compile time.
 std::map<std::string, uint64_t> header_values() {
     std::map<std::string, uint64_t> values;
-    const std::regex define(R"(^#define\s+GL_(\w+)\s+(0[xX][0-9a-fA-F]+|[0-9]+)[uU]?\s*$)");
     for (const char* file : {"/GL/gl.h", "/GL/glext.h"}) {
         std::ifstream in(std::string(TARSEL_GL_HEADERS) + file);
         EXPECT_TRUE(in) << file;
-        std::string line;
-        std::smatch m;
-        while (std::getline(in, line)) {
-            if (std::regex_match(line, m, define))
-                values.emplace(m[1], std::stoull(m[2], nullptr, 0));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string directive, name, number, rest;
+            if (!(words >> directive >> name >> number) || (words >> rest)) continue;
+            if (directive != "#define" || name.rfind("GL_", 0) != 0) continue;
+            if (number.back() == 'u' || number.back() == 'U') number.pop_back();
+            if (number.empty() || !std::isdigit(static_cast<unsigned char>(number[0]))) continue;
+            std::size_t used = 0;
+            const uint64_t value = std::stoull(number, &used, 0);
+            if (used == number.size()) values.emplace(name.substr(3), value);
         }
     }
     return values;
