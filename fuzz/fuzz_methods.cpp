@@ -31,7 +31,10 @@
 // its own: -display and -geometry with and without values, displays that do
 // not exist, sizes X or the renderer cannot take.  Its calls then meet GLUT
 // uninitialised, or initialised from that line; the next input starts from
-// the usual command line again.
+// the usual command line again.  Only with TARSEL_FUZZ_RESTARTS set: a
+// process that initialises GLUT again after its loop returned meets, within
+// some thousands of inputs, an X error that ends it (a request X does not
+// know, sent from Mesa's GLX), which a test command cannot afford.
 //
 // Now and then an input opens the fuzzer's menu with real X input and picks
 // its first entry, with or without a menu-status receiver; the calls that
@@ -212,6 +215,7 @@ struct Fuzz {
     std::deque<tsl_object_t> made_peers;  // a receiver stays put as more are made
     std::size_t base_depth = 0;
     const std::vector<std::string> command_line = {"tarsel"};
+    const bool restarts = std::getenv("TARSEL_FUZZ_RESTARTS") != nullptr;
     tsl_object_t menu_receiver{};
     Display* x = nullptr;
     FuzzedDataProvider* input = nullptr;  // while an input runs
@@ -700,7 +704,7 @@ struct Fuzz {
 
     void run(const uint8_t* data, std::size_t size) {
         FuzzedDataProvider in(data, size);
-        if (in.ConsumeIntegralInRange(1, inputs_per_restart) == 1) restart(in);
+        if (in.ConsumeIntegralInRange(1, inputs_per_restart) == 1 && restarts) restart(in);
         // The call before which a menu opens, if it falls within the input.
         const std::size_t menu_at =
             in.ConsumeIntegralInRange<std::size_t>(0, inputs_per_menu * calls_per_input - 1);

@@ -5,6 +5,7 @@
 // answers in its usual form, and the program goes on.  The VM's command line
 // comes from each case, as GLUT's options do.
 #include <GL/freeglut.h>
+#include <GL/glx.h>
 
 #include <cstdlib>
 #include <thread>
@@ -231,6 +232,13 @@ TEST_F(LoopReturned, MethodsAreRefusedUntilTheNextInitialiser) {
     EXPECT_EQ(tarsel_system_vmargc(), 5);
     EXPECT_STREQ(tarsel_system_vmargv()[2], std::getenv("DISPLAY"));
     expect_every_method_refused(vm.env(), "NotInitialised", uninitialised);
+    // freeglut closed its display: a context left current on it would end
+    // the process at the next GL call.
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+    Vm::capture([&] { vm.load("GL"); });
+    vm.call("GL", "gl", "clear", {vm.call("GL", "GL", "COLOR_BUFFER_BIT").value});
+    vm.call("GL", "gl", "finish");
+    EXPECT_TRUE(vm.errors().empty());
 
     Vm::capture([&] { vm.call("GLUT", "Library", "init"); });
     EXPECT_TRUE(vm.errors().empty());
