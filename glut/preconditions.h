@@ -104,14 +104,9 @@ inline bool on_glut_thread(tsl_threadenv_t* threadenv, const char* function) {
 _XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv);
 void close_display(_XDisplay* display);
 
-// Leaves no GL context current.  After a destroy left freeglut with no
-// current window, the destroyed window's context may still be current: GL
-// calls would then reach a drawable X has freed.  It is also the close
-// callback of every window the module makes, which freeglut calls with the
-// window current just before destroying it: a main loop that returns
-// destroys every window and then closes the display, and would otherwise
-// leave a context current on the closed connection, so that the next GL call
-// ends the process.
+// After a destroy left freeglut with no current window, the destroyed
+// window's context may still be current: GL calls would then reach a
+// drawable X has freed.
 void release_gl_context();
 
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {

@@ -74,7 +74,6 @@ GLUT_METHOD(GLUT_Metaglut__createWindow_1, "glutCreateWindow", nil) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     std::printf("GLUT_Metaglut_createWindow_1(): %d\n", window);
     registerCallbacks();
-    glutCloseFunc(release_gl_context);  // not one of the receiver's callbacks
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }
 
@@ -96,7 +95,6 @@ GLUT_METHOD(GLUT_Metaglut_createWindow_5, "glutCreateSubWindow", window) {
         ask_max_window_extent();
         window_made(window, parent);
         glutDisplayFunc(subwindow_display);
-        glutCloseFunc(release_gl_context);
     }
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));
 }

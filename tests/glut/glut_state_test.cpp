@@ -232,8 +232,8 @@ TEST_F(LoopReturned, MethodsAreRefusedUntilTheNextInitialiser) {
     EXPECT_EQ(tarsel_system_vmargc(), 5);
     EXPECT_STREQ(tarsel_system_vmargv()[2], std::getenv("DISPLAY"));
     expect_every_method_refused(vm.env(), "NotInitialised", uninitialised);
-    // freeglut closed its display: a context left current on it would end
-    // the process at the next GL call.
+    // freeglut closed its display and left no context current on it: GL
+    // calls meet no context.
     EXPECT_EQ(glXGetCurrentContext(), nullptr);
     Vm::capture([&] { vm.load("GL"); });
     vm.call("GL", "gl", "clear", {vm.call("GL", "GL", "COLOR_BUFFER_BIT").value});
