@@ -1,5 +1,6 @@
 #include "client_state.h"
 
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -137,7 +138,7 @@ GLenum render = GL_RENDER;
 
 void resync() {
     enabled = backed = 0;
-    for (unsigned i = 0; i < sizeof client_arrays / sizeof client_arrays[0]; ++i) {
+    for (unsigned i = 0; i < std::size(client_arrays); ++i) {
         if (glIsEnabled(client_arrays[i].array)) enabled |= 1u << i;
         // With a buffer object bound, a null pointer is offset 0 into it.
         GLint buffer = 0;
@@ -153,14 +154,14 @@ void resync() {
 }
 
 const char* first_name(Arrays arrays) {
-    for (const ClientArray& a : client_arrays) {
-        if (arrays & array_bit(a.array)) return a.name;
+    for (unsigned i = 0; i < std::size(client_arrays); ++i) {
+        if (arrays & 1u << i) return client_arrays[i].name;
     }
     return "";
 }
 
 Arrays array_bit(GLenum capability) {
-    for (unsigned i = 0; i < sizeof client_arrays / sizeof client_arrays[0]; ++i) {
+    for (unsigned i = 0; i < std::size(client_arrays); ++i) {
         if (client_arrays[i].array == capability) return 1u << i;
     }
     return 0;

@@ -14,32 +14,21 @@ namespace {
 const char* const display_option = "-display";
 const char* const geometry_option = "-geometry";
 
-// freeglut's two options with a value end the process when the value is missing.
-bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int argc,
-                           char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const bool takes_value =
-            std::strcmp(argv[i], display_option) == 0 || std::strcmp(argv[i], geometry_option) == 0;
-        if (!takes_value) continue;
-        if (++i < argc) continue;
-        refuse_formatted(threadenv, Precondition::command_line_complete, function,
-                         "%s ends the command line without a value", argv[i - 1]);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
+// freeglut's two options with a value end the process when the value is
+// missing; of the -display options the last names the display.
 _XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv) {
-    if (!command_line_complete(threadenv, function, argc, argv)) return nullptr;
     const char* name = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], display_option) == 0) {
-            name = argv[++i];
-        } else if (std::strcmp(argv[i], geometry_option) == 0) {
-            ++i;
+        const bool names_display = std::strcmp(argv[i], display_option) == 0;
+        if (!names_display && std::strcmp(argv[i], geometry_option) != 0) continue;
+        if (++i == argc) {
+            refuse_formatted(threadenv, Precondition::command_line_complete, function,
+                             "%s ends the command line without a value", argv[i - 1]);
+            return nullptr;
         }
+        if (names_display) name = argv[i];
     }
     Display* display = XOpenDisplay(name);
     if (!display) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "vm_internal.h"
 
@@ -277,9 +278,9 @@ float* Vm::floats(const tsl_object_t& array) const {
 // ---- The collector ---------------------------------------------------------------
 
 std::size_t Vm::collect(const std::vector<tsl_object_t>& held) {
-    std::unordered_map<const tsl_packed_array_t*, bool> reached;
+    std::unordered_set<const tsl_packed_array_t*> reached;
     auto reach = [&](const tsl_object_t& record) {
-        reached[tsl::address_payload<tsl_packed_array_t>(record)] = true;
+        reached.insert(tsl::address_payload<tsl_packed_array_t>(record));
     };
     for (const tsl_object_t* root : gc_roots_) reach(*root);
     for (const auto& env : envs_) {
