@@ -129,15 +129,28 @@ TEST_F(ClientArrays, EdgeFlagsWithStorageReachOpenGl) {
 // The state the check trusts follows what OpenGL does with each command: a
 // case's calls, then whether drawing is refused, and the same asked of
 // OpenGL itself.
+// Each call: a method and its Integer arguments.
+using Calls = std::vector<std::pair<const char*, std::vector<int64_t>>>;
+
 struct Sequence {
     const char* id;
-    std::vector<std::pair<const char*, std::vector<int64_t>>> calls;
+    Calls calls;
     bool refused;
 };
 
 void PrintTo(const Sequence& s, std::ostream* os) { *os << s.id; }
 
 constexpr int64_t list = 1;  // newList takes any name
+
+// Sixteen pushes fill the client attribute stack; the one after them, with
+// the arrays' bit, changes nothing, so its pop cannot undo the enable.
+Calls pushes_past_the_depth() {
+    Calls calls(16, {"pushClientAttrib", {0}});
+    calls.push_back({"pushClientAttrib", {GL_CLIENT_VERTEX_ARRAY_BIT}});
+    calls.push_back({"enableClientState", {GL_VERTEX_ARRAY}});
+    calls.push_back({"popClientAttrib", {}});
+    return calls;
+}
 
 const Sequence sequences[] = {
     // OpenGL ignores client-state commands between glBegin and glEnd.
@@ -224,27 +237,7 @@ const Sequence sequences[] = {
       {"popClientAttrib", {}},
       {"edgeFlagPointer", {0}}},
      false},
-    {"PushedPastTheDepth",
-     {{"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {0}},
-      {"pushClientAttrib", {GL_CLIENT_VERTEX_ARRAY_BIT}},
-      {"enableClientState", {GL_VERTEX_ARRAY}},
-      {"popClientAttrib", {}}},
-     true},
+    {"PushedPastTheDepth", pushes_past_the_depth(), true},
 };
 
 class EachSequence : public ClientArrays, public ::testing::WithParamInterface<Sequence> {};
