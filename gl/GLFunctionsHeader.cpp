@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "argconv.h"
+#include "context.h"
 #include "errors.h"
 #include "preconditions.h"
 #include "tsl_native.h"
@@ -21,6 +22,7 @@ tsl_sym_t pixelbuffer_class = tsl::unresolved;
 
 TSL_NATIVE(GL_MetaLibrary_init_0) {
     initwrappers(threadenv);
+    gl_context::resolve();
     gl_errors::read_setting();
     tsl::resolve_class(threadenv, pixelbuffer_class, "img/RGBAPixelBuffer");
     return tsl::nil();
