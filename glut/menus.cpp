@@ -81,6 +81,16 @@ void defer(int menu, int entry) {
 
 int current_items() { return glutGet(GLUT_MENU_NUM_ITEMS); }
 
+// freeglut sizes a menu's window only as its entries change, and opens a
+// menu that never had one 0 high, which X refuses with an error that ends
+// the process (or, for a submenu, hangs it).  An entry added and removed at
+// once sizes the current menu as the empty box it is: it opens and picks
+// nothing.
+void size_new_menu() {
+    glutAddMenuEntry("", 0);
+    glutRemoveMenuItem(1);
+}
+
 // Appends an entry to the current menu; freeglut adds none for a submenu it
 // does not know.
 template <class Add>
@@ -112,6 +122,7 @@ GLUT_METHOD(GLUT_Metaglut__createMenu_0, "glutCreateMenu", menu) {
         !display_mode_possible(threadenv, "glutCreateMenu", !registry.menu_context_made))
         return slot;
     const int menu = glutCreateMenu(menu_choice);
+    size_new_menu();
     menu_made(menu);
     if (menu != 0) menu_window_made();
     registry.program_menu = glutGetMenu();

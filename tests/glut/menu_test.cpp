@@ -505,5 +505,50 @@ const DestroyInPickCase destroy_in_pick_cases[] = {
 INSTANTIATE_TEST_SUITE_P(NoReceiver, DestroyInPick, ::testing::ValuesIn(destroy_in_pick_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A menu with no entries opens as an empty box that picks nothing, attached
+// itself or reached as a submenu: plain freeglut opens it 0 high, which X
+// refuses, ending the process (or hanging it, for a submenu).
+class EmptyMenu : public Menus, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyMenu, OpensAndClosesPickingNothing) {
+    const bool submenu = GetParam();
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const tsl_object_t empty = glut("_createMenu").value;
+    if (submenu) {
+        glut("_createMenu");
+        glut("_addMenuEntry", {vm.string("one"), vm.integer(1)});
+        glut("_addSubMenu", {vm.string("sub"), empty});
+        glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    }
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    when([this] { return shown_at(100, 100); },
+         [this] {
+             move(100, 100);
+             button(3, true);
+         });
+    when([this] { return !of("menuStateCB_3").empty(); },
+         [this, submenu] { release(submenu ? 45 : 2); });
+    when(later(300), [this] {
+        move(250, 250);
+        button(1, true);
+        button(1, false);
+    });
+    when([this] { return of("menuStateCB_3").size() >= 2; }, [] {});
+    when(later(100), [] {});
+    run_steps();
+    const auto states = of("menuStateCB_3");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].args[0], GLUT_MENU_IN_USE);
+    EXPECT_EQ(states[1].args[0], GLUT_MENU_NOT_IN_USE);
+    EXPECT_TRUE(of("menu_1").empty());
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, EmptyMenu, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Submenu" : "Attached"; });
+
 }  // namespace
 }  // namespace tarsel::test
