@@ -505,6 +505,32 @@ const DestroyInPickCase destroy_in_pick_cases[] = {
 INSTANTIATE_TEST_SUITE_P(NoReceiver, DestroyInPick, ::testing::ValuesIn(destroy_in_pick_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// With no status callback registered freeglut is still asked whether a menu
+// is open: a change while one is refused, the same change after the pick works.
+TEST_F(Menus, WithoutAReceiverAChangeWhileAMenuIsOpenIsRefused) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    glut("_createMenu");
+    glut("_addMenuEntry", {vm.string("one"), vm.integer(1)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    std::vector<std::string> kinds;
+    const auto add = [&] {
+        vm.clear_errors();
+        glut("_addMenuEntry", {vm.string("late"), vm.integer(2)});
+        kinds.push_back(vm.errors().empty() ? "" : vm.errors()[0].kind);
+    };
+    int items = 0;
+    pick_first(add);
+    when(later(100), [&] {
+        add();
+        items = glutGet(GLUT_MENU_NUM_ITEMS);
+    });
+    run_steps();
+    EXPECT_EQ(kinds, (std::vector<std::string>{"MenuInUse", ""}));
+    EXPECT_EQ(items, 2);
+}
+
 // A menu with no entries opens as an empty box that picks nothing, attached
 // itself or reached as a submenu: plain freeglut opens it 0 high, which X
 // refuses, ending the process (or hanging it, for a submenu).
