@@ -236,6 +236,19 @@ those are, what they receive, and the order of a program's life.
    set freeglut's window-close action to return, and left the loop), freeglut
    has de-initialised itself once `_mainLoop` answers: `glut` methods raise
    "NotInitialised" until the package is initialised again.
+8. **A lost display.** When the X server goes away while the loop runs (killed,
+   restarted, its connection dropped), GLUT's loop returns and `_mainLoop`
+   raises "DisplayLost" with `glutMainLoop` and "the connection to display :N
+   was lost" naming the display, then answers nil; no GL context is current and
+   `glut` methods raise "NotInitialised", as after any loop that returned.
+   Callbacks that run between the loss and the loop's end draw nothing, and Xlib
+   may print that an extension is missing on the display (measured: MIT-SHM, as
+   Mesa draws into the lost window). Measured with an X server killed under a
+   loop that redraws every 10 ms: the loop returned within a tenth of a second
+   of the kill, and freeglut's clean-up on the dead connection did not block.
+   Where the loss comes outside the loop, or no GL context is current as the
+   loop starts, Xlib ends the process with exit status 1, as it does a C
+   program.
 
 ## The GLUT receiver
 
