@@ -451,7 +451,8 @@ TEST_F(Sweep, GlutWithTheCurrentWindowDestroyed) {
     sweep(methods, {});
 }
 
-// The sweep covers exactly what the libraries export.
+// The sweep covers exactly what the libraries export, and every method the
+// docs give a reported name.
 TEST(SweepSet, EqualsTheExports) {
     std::set<std::string> swept;
     for (const auto& list : {gl_methods(), glu_methods(), glut_methods()}) {
@@ -470,6 +471,10 @@ TEST(SweepSet, EqualsTheExports) {
     }
     EXPECT_EQ(exported.size(), 1029u + 238u + 10u + 6u);
     EXPECT_EQ(swept, exported);
+#define REPORTED_NAME(export_name, reported) \
+    EXPECT_TRUE(swept.count(#export_name)) << "reported_names.def: " #export_name;
+#include "reported_names.def"
+#undef REPORTED_NAME
 }
 
 }  // namespace
