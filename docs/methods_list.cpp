@@ -18,6 +18,7 @@
 
 #include "GLFunctions.h"
 #include "reference.h"
+#include "reported_names.h"
 
 namespace reference {
 namespace {
@@ -408,28 +409,16 @@ constexpr Written hand_written[] = {
      "Integer", "", ""},
 };
 
-struct Reported {
-    const char* export_name;
-    const char* name;
-};
-
-#define REPORTED_NAME(export_name, reported) {#export_name, reported},
-constexpr Reported reported_names[] = {
-#include "reported_names.def"
-};
-#undef REPORTED_NAME
-
 // The name a hand-written method's checks report; the table has a row for
 // every hand-written method and no other.
 std::string reported_name(const char* export_name) {
-    for (const Reported& r : reported_names) {
-        if (std::strcmp(r.export_name, export_name) == 0) return r.name;
-    }
-    fail(std::string("reported_names.def has no row for ") + export_name);
+    const reported_names::Row* row = reported_names::find(export_name);
+    if (!row) fail(std::string("reported_names.def has no row for ") + export_name);
+    return row->name;
 }
 
 void check_reported_names() {
-    for (const Reported& r : reported_names) {
+    for (const reported_names::Row& r : reported_names::rows) {
         const bool written = std::any_of(
             std::begin(hand_written), std::end(hand_written),
             [&](const Written& w) { return std::strcmp(w.export_name, r.export_name) == 0; });
@@ -526,7 +515,7 @@ std::vector<Method> methods() {
 
 std::vector<std::string> hand_written_reported_names() {
     std::vector<std::string> names;
-    for (const Reported& r : reported_names) {
+    for (const reported_names::Row& r : reported_names::rows) {
         if (*r.name && std::strcmp(r.name, r.export_name) != 0) names.push_back(r.name);
     }
     return names;

@@ -8,9 +8,10 @@
 #include <GL/freeglut_std.h>
 #include <GL/gl.h>
 
-#include <cstring>
 #include <stdexcept>
 #include <type_traits>
+
+#include "reported_names.h"
 
 namespace tarsel::test {
 namespace {
@@ -54,25 +55,13 @@ std::vector<Kind> glut_kinds(void (*)(P...)) {
     return {(std::is_same_v<P, double> ? Kind::real : Kind::integer)...};
 }
 
-struct Reported {
-    const char* export_name;
-    const char* name;
-};
-
-#define REPORTED_NAME(export_name, reported) {#export_name, reported},
-constexpr Reported reported_names[] = {
-#include "reported_names.def"
-};
-#undef REPORTED_NAME
-
 // A hand-written method, with the name its checks report as the docs give it.
 Method hand(const char* export_name, std::vector<Kind> args, Answer answer, const std::string& cls,
             bool on_peer = false) {
-    for (const Reported& r : reported_names) {
-        if (std::strcmp(r.export_name, export_name) == 0)
-            return {export_name, std::move(args), r.name, answer, cls, on_peer};
-    }
-    throw std::logic_error(std::string("reported_names.def has no row for ") + export_name);
+    const reported_names::Row* row = reported_names::find(export_name);
+    if (!row)
+        throw std::logic_error(std::string("reported_names.def has no row for ") + export_name);
+    return {export_name, std::move(args), row->name, answer, cls, on_peer};
 }
 
 Method constant(const std::string& export_name, const std::string& cls = integer) {

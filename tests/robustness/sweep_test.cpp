@@ -21,6 +21,7 @@
 
 #include "argconv.h"
 #include "methods.h"
+#include "reported_names.h"
 #include "scenario.h"
 
 namespace tarsel::test {
@@ -471,10 +472,8 @@ TEST(SweepSet, EqualsTheExports) {
     }
     EXPECT_EQ(exported.size(), 1029u + 238u + 10u + 6u);
     EXPECT_EQ(swept, exported);
-#define REPORTED_NAME(export_name, reported) \
-    EXPECT_TRUE(swept.count(#export_name)) << "reported_names.def: " #export_name;
-#include "reported_names.def"
-#undef REPORTED_NAME
+    for (const reported_names::Row& row : reported_names::rows)
+        EXPECT_TRUE(swept.count(row.export_name)) << "reported_names.def: " << row.export_name;
 }
 
 }  // namespace
