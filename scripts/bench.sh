@@ -41,7 +41,7 @@ $pin true || {
   exit 2
 }
 for bench in gl glut; do
-  echo "timing the $bench rows"
+  echo "timing the $bench rows on core $TARSEL_BENCH_CORE"
   $pin "$dir/bin/${bench}_bench" --benchmark_out="$results/$bench.json" \
     --benchmark_out_format=json >"$results/$bench.txt"
 done
