@@ -25,17 +25,13 @@ constexpr bool texture_ends_process(long long width, long long height) {
 constexpr long long glu_first_tried(long long extent) {
     if (extent < 1) return 0;
     long long power = 1;
-    while (extent > 3) {
-        extent >>= 1;
-        power <<= 1;
-    }
-    if (extent == 3)
-        power <<= 2;
-    else if (extent == 2)
-        power <<= 1;
-    return power > 1 ? power / 2 : power;
+    for (; extent > 3; extent >>= 1) power <<= 1;  // down to the top two bits
+    const long long nearest = power * (extent == 3 ? 4 : extent);
+    return nearest > 1 ? nearest / 2 : 1;
 }
 
+static_assert(glu_first_tried(5) == 2 && glu_first_tried(6) == 4 && glu_first_tried(2) == 1,
+              "5 rounds down to 4, 6 up to 8");
 static_assert(glu_first_tried(50331647) == 1 << 24 && glu_first_tried(50331648) == 1 << 25,
               "3 x 2^24 is the first width GLU tries at 2^25");
 
