@@ -112,14 +112,20 @@ inline void resolve_class(tsl_threadenv_t* threadenv, tsl_sym_t& cache, const ch
 
 // The same with text 2 formatted.  The text lives on the stack: a raise that
 // unwinds skips destructors.
+[[gnu::cold, gnu::format(printf, 4, 0)]] inline void raise_vformatted(
+    tsl_threadenv_t* threadenv, const char* kind, const char* text1, const char* format,
+    va_list values) {
+    char text2[160];
+    std::vsnprintf(text2, sizeof text2, format, values);
+    raise_error(threadenv, kind, text1, text2);
+}
+
 [[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void raise_formatted(
     tsl_threadenv_t* threadenv, const char* kind, const char* text1, const char* format, ...) {
-    char text2[160];
     va_list values;
     va_start(values, format);
-    std::vsnprintf(text2, sizeof text2, format, values);
+    raise_vformatted(threadenv, kind, text1, format, values);
     va_end(values);
-    raise_error(threadenv, kind, text1, text2);
 }
 
 // ---- The argument check -----------------------------------------------------

@@ -34,17 +34,14 @@ struct precondition {
 }
 
 // A variadic function rather than a template, so that -Wformat checks the
-// format against the values at every call.  The text lives on the stack: a
-// raise that unwinds skips destructors.
+// format against the values at every call.
 [[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void refuse_formatted(
     tsl_threadenv_t* threadenv, const precondition& check, const char* function, const char* format,
     ...) {
-    char what[160];
     va_list values;
     va_start(values, format);
-    std::vsnprintf(what, sizeof what, format, values);
+    raise_vformatted(threadenv, check.kind, function, format, values);
     va_end(values);
-    raise_error(threadenv, check.kind, function, what);
 }
 
 }  // namespace tsl
