@@ -1,6 +1,4 @@
-// Shows: glutInit with -display as the last word of the command line prints that the option must be
-// followed by a display name and ends the process with status 1 (-geometry likewise); with a value
-// after each, freeglut is initialised and the first window gets the geometry's size.
+// Shows: glutInit with -display as the last word of the command line prints that the option must be followed by a display name and ends the process with status 1 (-geometry likewise); with a value after each, freeglut is initialised and the first window gets the geometry's size.
 #include <GL/freeglut.h>
 
 #include "witness.h"

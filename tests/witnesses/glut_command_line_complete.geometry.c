@@ -1,5 +1,4 @@
-// Shows: glutInit with -geometry as the last word of the command line prints that the option must
-// be followed by the geometry and ends the process with status 1.
+// Shows: glutInit with -geometry as the last word of the command line prints that the option must be followed by the geometry and ends the process with status 1.
 #include <GL/freeglut.h>
 
 #include "witness.h"

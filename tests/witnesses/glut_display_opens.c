@@ -1,6 +1,4 @@
-// Shows: glutInit with -display naming a display no server serves prints that it failed to open the
-// display and ends the process with status 1; with -display naming the test's own server it
-// initialises freeglut, and a window is made there.
+// Shows: glutInit with -display naming a display no server serves prints that it failed to open the display and ends the process with status 1; with -display naming the test's own server it initialises freeglut, and a window is made there.
 #include <GL/freeglut.h>
 
 #include "witness.h"

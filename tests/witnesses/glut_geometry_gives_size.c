@@ -1,7 +1,4 @@
-// Shows: glutInit with -geometry abc, which XParseGeometry reads as giving no width and no height,
-// still makes the size freeglut's two unset locals: with zeros left on the stack, glutCreateWindow
-// asks X for a 0 x 0 window and X's BadValue ends the process with status 1; -geometry 64x48 makes
-// a 64 x 48 window.
+// Shows: glutInit with -geometry abc, which XParseGeometry reads as giving no width and no height, still makes the size freeglut's two unset locals: with zeros left on the stack, glutCreateWindow asks X for a 0 x 0 window and X's BadValue ends the process with status 1; -geometry 64x48 makes a 64 x 48 window.
 #include <GL/freeglut.h>
 
 #include "witness.h"

@@ -1,8 +1,4 @@
-// Shows: before glutInit, glutGet(GLUT_SCREEN_WIDTH), which checks first that freeglut is
-// initialised, prints that it was called without glutInit and ends the process with status 1;
-// glutInitWindowSize, glutInitDisplayMode, glutInitWindowPosition, glutGetWindow,
-// glutGet(GLUT_INIT_STATE), glutGet(GLUT_ELAPSED_TIME) and the overlay functions make no such
-// check, answer or do nothing, and the sizes and mode set are the first window's.
+// Shows: before glutInit, glutGet(GLUT_SCREEN_WIDTH), which checks first that freeglut is initialised, prints that it was called without glutInit and ends the process with status 1; glutInitWindowSize, glutInitDisplayMode, glutInitWindowPosition, glutGetWindow, glutGet(GLUT_INIT_STATE), glutGet(GLUT_ELAPSED_TIME) and the overlay functions make no such check, answer or do nothing, and the sizes and mode set are the first window's.
 #include <GL/freeglut.h>
 
 #include "witness.h"

@@ -1,7 +1,4 @@
-// Shows: glutInit again after a main loop returned, each time with a window and a loop that
-// returns, dies in its third cycle in each of 5 runs measured: X answers a request it cannot have
-// been sent (BadRequest or BadLength here, BadIDChoice elsewhere) and Xlib ends the process with
-// status 1; the first initialisation's window is drawn and its loop returns.
+// Shows: glutInit again after a main loop returned, each time with a window and a loop that returns, dies in its third cycle in each of 5 runs measured: X answers a request it cannot have been sent (BadRequest or BadLength here, BadIDChoice elsewhere) and Xlib ends the process with status 1; the first initialisation's window is drawn and its loop returns.
 #include <GL/freeglut.h>
 
 #include "witness.h"

@@ -1,6 +1,4 @@
-// Shows: a display callback that calls glutMainLoop, run again by each nested loop, recurses until
-// the stack overflows: still recursing after 10 s, it dies of SIGSEGV at about 12 s; the loop
-// entered once from main runs the display callback and returns when a timer leaves it.
+// Shows: a display callback that calls glutMainLoop, run again by each nested loop, recurses until the stack overflows: still recursing after 10 s, it dies of SIGSEGV at about 12 s; the loop entered once from main runs the display callback and returns when a timer leaves it.
 #include <GL/freeglut.h>
 
 #include "witness.h"

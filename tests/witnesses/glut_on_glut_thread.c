@@ -1,6 +1,4 @@
-// Shows: glutCreateWindow from a second thread while the main loop runs on the first makes X answer
-// BadMatch to GLX's MakeContextCurrent, and the process then hangs or crashes; the same window made
-// from a timer on the loop's own thread is made and drawn, and the loop returns.
+// Shows: glutCreateWindow from a second thread while the main loop runs on the first makes X answer BadMatch to GLX's MakeContextCurrent, and the process then hangs or crashes; the same window made from a timer on the loop's own thread is made and drawn, and the loop returns.
 #include <GL/freeglut.h>
 #include <pthread.h>
 #include <unistd.h>
