@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "preconditions.h"
 
@@ -43,7 +44,9 @@ _XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, const
 
 // Unless XParseGeometry gives both, freeglut stores as the size two locals
 // it never set.  A position is stored only where given, and moved from the
-// far edge only by the size, so the size is all that must be there.
+// far edge only by the size, so the size is all that must be there.  freeglut
+// keeps the size as ints: 4294967295 becomes -1, and -1 by -1 reads as its
+// default size while X is asked for 65535 by 65535.
 bool geometry_gives_size(tsl_threadenv_t* threadenv, const char* function, const char* geometry) {
     if (!geometry) return true;
     int x = 0;
@@ -53,12 +56,18 @@ bool geometry_gives_size(tsl_threadenv_t* threadenv, const char* function, const
     const int given = XParseGeometry(geometry, &x, &y, &width, &height);
     const bool has_width = (given & WidthValue) != 0;
     const bool has_height = (given & HeightValue) != 0;
-    if (has_width && has_height) return true;
+    if (!has_width || !has_height) {
+        refuse_formatted(threadenv, Precondition::geometry_gives_size, function,
+                         "-geometry %s gives no %s", geometry,
+                         has_width    ? "height"
+                         : has_height ? "width"
+                                      : "width and no height");
+        return false;
+    }
+    constexpr unsigned largest = std::numeric_limits<int>::max();
+    if (width <= largest && height <= largest) return true;
     refuse_formatted(threadenv, Precondition::geometry_gives_size, function,
-                     "-geometry %s gives no %s", geometry,
-                     has_width    ? "height"
-                     : has_height ? "width"
-                                  : "width and no height");
+                     "-geometry %s gives a size above %u", geometry, largest);
     return false;
 }
 

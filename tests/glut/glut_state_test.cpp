@@ -228,6 +228,12 @@ const Start starts[] = {
      true,
      "BadCommandLine",
      "-geometry -0-0 gives no width and no height"},
+    // freeglut keeps each as -1, which reads as its default size.
+    {"GeometryBeyondAnInt",
+     {"tarsel", "-geometry", "4294967295x4294967295"},
+     true,
+     "BadCommandLine",
+     "-geometry 4294967295x4294967295 gives a size above 2147483647"},
     {"LastGeometryCounts",
      {"tarsel", "-geometry", "64x64", "-geometry", "+5+5"},
      true,
