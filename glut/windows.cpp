@@ -29,9 +29,8 @@ bool lies_inside(int inner, int outer) {
 
 #include "window_calls.def"
 
-// freeglut keeps the first window's settings and serves getWindow (0) and the
-// overlay methods (which do nothing) before glutInit as well.
-
+// freeglut keeps the first window's settings before glutInit too, and serves
+// getWindow (0) and the overlay methods (which do nothing).
 GLUT_PREINIT_METHOD(GLUT_Metaglut_initDisplayMode_1, "glutInitDisplayMode", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initDisplayMode_1", {integer});
     glutInitDisplayMode(static_cast<unsigned>(number_arg(argv, 0)));
