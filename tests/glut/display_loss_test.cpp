@@ -110,8 +110,8 @@ TEST_F(DisplayLoss, LeavesTheLoopWithARaiseAndGlutUninitialised) {
     EXPECT_EQ(glXGetCurrentContext(), nullptr);
 
     vm.clear_errors();
-    const Result window = glut("getWindow");
-    EXPECT_EQ(window.form, form_after_raise(vm, Form::fresh));
+    const Result menu = glut("_createMenu");
+    EXPECT_EQ(menu.form, form_after_raise(vm, Form::fresh));
     ASSERT_EQ(vm.errors().size(), 1u);
     EXPECT_EQ(vm.errors()[0].kind, "NotInitialised");
 }
