@@ -250,10 +250,11 @@ those are, what they receive, and the order of a program's life.
    between the loss and the loop's end draw nothing, and Xlib may print that an
    extension is missing on the display (measured: MIT-SHM, as Mesa draws into
    the lost window). Measured with an X server killed under a loop that redraws
-   every 10 ms: the loop returned within a tenth of a second of the kill, and
-   freeglut's clean-up on the dead connection did not block. Where the loss
-   comes outside the loop, or no GL context is current as the loop starts, Xlib
-   ends the process with exit status 1, as it does a C program.
+   every 10 ms: the loop returned at once (the whole test, the kill 300 ms into
+   the loop, takes about 0.4 s), and freeglut's clean-up on the dead connection
+   did not block. Where the loss comes outside the loop, or no GL context is
+   current as the loop starts, Xlib ends the process with exit status 1, as it
+   does a C program.
 
 ## The GLUT receiver
 
