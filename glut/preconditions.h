@@ -123,19 +123,19 @@ inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function)
 // means a top-level one; a current window may also be one made outside it.
 inline bool has_window(tsl_threadenv_t* threadenv, const char* function) {
     if (glutGetWindow() != 0 || !registry.windows.empty()) return true;
-    refuse(threadenv, Precondition::has_window, function, "no window");
+    refuse(threadenv, Precondition::has_window, function, no_window_text);
     return false;
 }
 
 inline bool loop_not_running(tsl_threadenv_t* threadenv, const char* function) {
     if (!registry.loop_running) return true;
-    refuse(threadenv, Precondition::loop_not_running, function, "the main loop is already running");
+    refuse(threadenv, Precondition::loop_not_running, function, loop_running_text);
     return false;
 }
 
 inline bool no_menu_in_use(tsl_threadenv_t* threadenv, const char* function) {
     if (registry.open_menus == 0) return true;
-    refuse(threadenv, Precondition::no_menu_in_use, function, "a menu is in use");
+    refuse(threadenv, Precondition::no_menu_in_use, function, menu_in_use_text);
     return false;
 }
 
@@ -161,8 +161,8 @@ inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int
 inline bool no_submenu_cycle(tsl_threadenv_t* threadenv, const char* function, int submenu) {
     const int current = glutGetMenu();
     if (current == 0 || !holds_menu(submenu, current)) return true;
-    refuse_formatted(threadenv, Precondition::no_submenu_cycle, function,
-                     "menu %d would contain itself", current);
+    refuse_formatted(threadenv, Precondition::no_submenu_cycle, function, submenu_cycle_text,
+                     current);
     return false;
 }
 
