@@ -57,6 +57,32 @@ TEST_F(HostWindows, AWindowTheHostMadeIsAParentAndCanBeDestroyed) {
     }
 }
 
+// A size relative to a parent the host made needs the parent's size, which X
+// gives for the current window only: any other would have to be selected.
+TEST_F(HostWindows, ARelativeSubwindowOfAHostWindowNeedsItCurrent) {
+    load();
+    bind();
+    glutInitWindowSize(300, 100);
+    const int host = glutCreateWindow("host");
+    glutDisplayFunc([] {});
+    const tsl_object_t parent = handle("HWindow", host);
+    const std::vector<tsl_object_t> relative = {parent, vm.integer(-100), vm.integer(0),
+                                                vm.integer(-400), vm.integer(50)};
+    const tsl_object_t made = glut("createWindow", relative).value;
+    ASSERT_NE(number(made), 0);
+    EXPECT_EQ(glutGet(GLUT_WINDOW_WIDTH), 300);
+    EXPECT_TRUE(vm.errors().empty());
+
+    const Result refused = glut("createWindow", relative);
+    EXPECT_EQ(number(refused.value), 0);
+    ASSERT_EQ(vm.errors().size(), 1u);
+    EXPECT_EQ(vm.errors()[0].kind, "BadWindowSize");
+    EXPECT_EQ(vm.errors()[0].text2, "a size of -400 x 50 is relative to window " +
+                                        std::to_string(host) +
+                                        ", which the module did not make and is not current");
+    EXPECT_EQ(glutGetWindow(), number(made));
+}
+
 TEST_F(HostWindows, AWindowTheHostDestroyedAndTheLoopClosedIsIgnoredAsInC) {
     load();
     bind();
