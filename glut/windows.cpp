@@ -31,13 +31,14 @@ void note_made_window(int window, int parent) {
 
 // freeglut frees its windows as the process exits, calling their close
 // callbacks; a host that unloads the module first takes them away with it.
-// Destroyed before the registry, which is defined before it.
+// Destroyed before the registry, which is defined before it; freeglut ends
+// the process on any window call once it is no longer initialised.
 struct CloseCallbacksWithdrawn {
     CloseCallbacksWithdrawn() = default;
     CloseCallbacksWithdrawn(const CloseCallbacksWithdrawn&) = delete;
     CloseCallbacksWithdrawn& operator=(const CloseCallbacksWithdrawn&) = delete;
     ~CloseCallbacksWithdrawn() {
-        if (glut_thread == 0) return;
+        if (glutGet(GLUT_INIT_STATE) == 0) return;
         const int current = glutGetWindow();
         const auto withdraw = [](int window) {
             glutSetWindow(window);
