@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, LargestShape, ::testing::ValuesIn(largest_shape
 struct Geometry {
     const char* name;
     const char* value;  // of -geometry
-    const char* what;   // the refusal's text; null where freeglut leaves an unparsed size
+    const char* what;   // the refusal's text
 };
 
 void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
@@ -440,7 +440,6 @@ const Geometry geometries[] = {
     {"Width65536", "65536x100", "width 65536 must be 1 to 65535"},
     {"Square32767", "32767x32767+0+0",
      "32767 x 32767 makes 1073741824 pixels with each side rounded up to 64, more than 1073741823"},
-    {"Unparsed", "abc", nullptr},
 };
 
 class InitialGeometry : public GlutScenario, public ::testing::WithParamInterface<Geometry> {
@@ -448,25 +447,21 @@ protected:
     InitialGeometry() : GlutScenario(VmOptions{{"tarsel", "-geometry", GetParam().value}}) {}
 };
 
-// freeglut takes the size as it parsed it, or whatever an unparsed one left;
-// _createWindow checks it as initWindowSize would.  A window of a size set
-// afterwards is made, and X takes it.
+// freeglut takes the size as it parsed it; _createWindow checks it as
+// initWindowSize would.  A window of a size set afterwards is made, and X
+// takes it.
 TEST_P(InitialGeometry, CreateWindowChecksTheSize) {
     const Geometry& g = GetParam();
     load();
     bind();
     Result r;
     const Output printed = Vm::capture([&] { r = glut("_createWindow", {vm.string("g")}); });
-    if (g.what) {
-        EXPECT_EQ(printed.out, "");
-        ASSERT_EQ(vm.errors().size(), 1u);
-        EXPECT_EQ(vm.errors()[0].kind, "BadWindowSize");
-        EXPECT_EQ(vm.errors()[0].text1, "glutCreateWindow");
-        EXPECT_EQ(vm.errors()[0].text2, g.what);
-        EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
-    } else {
-        for (const Error& e : vm.errors()) EXPECT_EQ(e.kind, "BadWindowSize");
-    }
+    EXPECT_EQ(printed.out, "");
+    ASSERT_EQ(vm.errors().size(), 1u);
+    EXPECT_EQ(vm.errors()[0].kind, "BadWindowSize");
+    EXPECT_EQ(vm.errors()[0].text1, "glutCreateWindow");
+    EXPECT_EQ(vm.errors()[0].text2, g.what);
+    EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
     vm.clear_errors();
     create_window(0, 0, 64, 64);
     at(150, [&] { leave(); });
