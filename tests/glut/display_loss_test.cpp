@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,14 @@ namespace {
 bool exists(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0;
+}
+
+// The process id an X server wrote into the lock file of display `number`,
+// or 0 while there is none.
+pid_t lock_holder(int number) {
+    std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+    long holder = 0;
+    return lock >> holder ? static_cast<pid_t>(holder) : 0;
 }
 
 // The first number past the suite's displays (TARSEL_TEST_DISPLAYS, else
@@ -45,13 +54,15 @@ public:
                        "tcp", "-noreset", static_cast<char*>(nullptr));
                 _exit(127);
             }
-            // A server that lost the number to another starting at once exits.
+            // A server that lost the number to another starting at once exits;
+            // until then the socket may be the other's, and only the lock
+            // file tells whose it is.
             for (int tries = 0; tries < 200; ++tries) {
                 if (waitpid(pid, nullptr, WNOHANG) == pid) {
                     pid = 0;
                     break;
                 }
-                if (exists(socket)) {
+                if (exists(socket) && lock_holder(number) == pid) {
                     name = display;
                     return;
                 }
@@ -97,7 +108,16 @@ TEST_F(DisplayLoss, LeavesTheLoopWithARaiseAndGlutUninitialised) {
         at(10, redraw);
     };
     at(10, redraw);
-    at(300, [&] { kill_it(); });
+    // 300 ms into the loop, or later once the window has been drawn: a
+    // loaded machine may take longer to the first drawing.
+    std::function<void()> kill_once_drawn = [&] {
+        if (of("display_0").empty()) {
+            at(10, kill_once_drawn);
+        } else {
+            kill_it();
+        }
+    };
+    at(300, kill_once_drawn);
     vm.clear_errors();
     Result loop;
     Vm::capture([&] { loop = glut("_mainLoop"); });
