@@ -126,6 +126,12 @@ protected:
         when([&] { return shown_at(230, 30); },
              [&] {
                  glut("setWindow", {current});
+                 // freeglut drops the drawing of a window it queues for
+                 // destruction, but still draws a subwindow of it before
+                 // freeing them, which leaves the subwindow's context
+                 // current: posted here, that drawing comes however far the
+                 // loop had got.
+                 glut("postRedisplay", {current});
                  gone_context = glXGetCurrentContext();
                  Vm::capture([&] { glut("_destroyWindow", {gone}); });
                  EXPECT_EQ(glXGetCurrentContext(), nullptr);
