@@ -1,6 +1,8 @@
 #include "context.h"
 
+#define GLX_GLXEXT_PROTOTYPES
 #include <GL/glx.h>
+#include <GL/glxext.h>
 #include <dlfcn.h>
 
 namespace gl_context {
@@ -23,6 +25,11 @@ void resolve() {
 const void* current() {
     if (const GLXContext glx = glXGetCurrentContext()) return glx;
     return egl_current_context ? egl_current_context() : nullptr;
+}
+
+unsigned long identity() {
+    const GLXContext glx = glXGetCurrentContext();
+    return glx ? glXGetContextIDEXT(glx) : 0;
 }
 
 }  // namespace gl_context

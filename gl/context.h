@@ -14,6 +14,11 @@ void resolve();
 // window: the smoke program, the tests of GL alone); null with none.
 const void* current();
 
+// What tells the current context from an earlier one freed at the same
+// address: GLX's context XID, which the X client never hands out twice while
+// it has others left; EGL has no such number, so 0 there, and with none.
+unsigned long identity();
+
 }  // namespace gl_context
 
 #endif

@@ -49,7 +49,7 @@ void read_setting() {
 // OpenGL keeps one flag per kind of error, so a loop of one turn per kind
 // reads them all.
 void raise_pending(tsl_threadenv_t* const* threadenv, const char* function) {
-    if (client_state::pair_open || client_state::compiling) return;
+    if (client_state::may_be_in_pair_or_list()) return;
     for (std::size_t turn = 0; turn < std::size(error_names); ++turn) {
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) return;

@@ -22,15 +22,14 @@ const char* kind_of(Precondition precondition) {
 
 }  // namespace
 
-void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function) {
+void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function, client_state::Arrays arrays) {
     tsl::raise_formatted(threadenv, kind_of(Precondition::client_arrays_have_storage), function,
                          "the %s array is enabled but has no storage",
-                         client_state::first_name(client_state::without_storage()));
+                         client_state::first_name(arrays));
 }
 
 bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width, GLsizei height,
                   GLint border) {
-    if (client_state::pair_open) return true;
     // What the query leaves with no current context, where OpenGL answers none.
     constexpr GLint unanswered = -1;
     GLint most = unanswered;

@@ -12,16 +12,15 @@ namespace gl_preconditions {
 
 // ---- Client arrays --------------------------------------------------------------
 // OpenGL reads every enabled client array through its pointer, and of them a
-// tarsel program can give storage only to the edge flags.  Outside a pair the
-// check asks the current context; inside one, where OpenGL answers no query,
-// it reads the state client_state.h took on entering the pair and followed.
+// tarsel program can give storage only to the edge flags.  The check reads
+// the current context's record (client_state.h).
 
-void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function);
+void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function, client_state::Arrays arrays);
 
 inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
-    if (!client_state::pair_open) client_state::resync();
-    if (!client_state::without_storage()) return true;
-    refuse_unbacked(threadenv, function);
+    const client_state::Arrays unbacked = client_state::without_storage();
+    if (!unbacked) return true;
+    refuse_unbacked(threadenv, function, unbacked);
     return false;
 }
 
@@ -30,7 +29,7 @@ inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* f
 // A width and height within OpenGL's maximum texture size (with room for a
 // border of 1), as the query answers it.  Between glBegin and glEnd, where
 // OpenGL takes no texture and answers no query, and with no current context,
-// where it does nothing with the call, nothing is asked and the call goes on.
+// where it does nothing with the call, the query is unanswered and the call goes on.
 bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width, GLsizei height,
                   GLint border);
 
