@@ -136,17 +136,10 @@ struct Saved {
 
 // ---- One context's record -----------------------------------------------------------
 
-struct Record {
+struct Record : Pair {
     unsigned long identity = 0;
     // The arrays that may be enabled, and those that surely have storage.
     Arrays enabled = 0, backed = 0;
-    // A glBegin was made and no glEnd since: OpenGL may be in a pair.
-    bool pair_open = false;
-    // Commands were made that OpenGL may have ignored, or the context is new:
-    // OpenGL's own answers are read at the next call outside a pair.
-    bool stale = true;
-    // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
-    GLenum compiling = 0;
     // The list was begun while a pair may have been open, which OpenGL refuses.
     bool list_in_doubt = false;
     // A push or pop was made while a pair may have been open: the stack OpenGL
@@ -161,12 +154,10 @@ struct Record {
     std::vector<Command> compiled;
 
     // Whether a client-state command reaches OpenGL's state for certain.
-    bool surely_takes_effect() const { return !pair_open || (compiling && !list_in_doubt); }
+    bool surely_takes_effect() const { return !open || (compiling && !list_in_doubt); }
 };
 
 std::unordered_map<const void*, std::unique_ptr<Record>> records;
-const void* cached_context = nullptr;
-Record* cached = nullptr;
 
 const void* pointer(GLenum name) {
     GLvoid* address = nullptr;
@@ -195,27 +186,13 @@ void read_back(Record& r) {
     r.stale = false;
 }
 
-// A record made for a context met before at the same address is another's.
-[[gnu::noinline]] Record* switch_to(const void* context) {
-    cached_context = context;
-    cached = nullptr;
-    if (!context) return nullptr;
-    std::unique_ptr<Record>& slot = records[context];
-    const unsigned long identity = gl_context::identity();
-    if (!slot || slot->identity != identity) {
-        slot = std::make_unique<Record>();
-        slot->identity = identity;
-    }
-    cached = slot.get();
-    return cached;
-}
-
 // The current context's record, read back first where it may be stale and
 // OpenGL answers; null with no current context, where OpenGL does nothing.
 Record* here() {
-    const void* context = gl_context::current();
-    Record* r = context == cached_context ? cached : switch_to(context);
-    if (r && r->stale && !r->pair_open) read_back(*r);
+    Pair* p = pair_here();
+    if (p == &no_context) return nullptr;
+    Record* r = static_cast<Record*>(p);
+    if (r->stale && !r->open) read_back(*r);
     return r;
 }
 
@@ -225,16 +202,16 @@ void run(Record& r, GLuint list, int level) {
     for (const Command& c : found->second) {
         switch (c.kind) {
             case Kind::begin:
-                r.pair_open = true;
+                r.open = true;
                 break;
             case Kind::end:
-                r.pair_open = false;
+                r.open = false;
                 break;
             case Kind::enable:
                 r.enabled |= c.operand;
                 break;
             case Kind::disable:
-                if (r.pair_open) {
+                if (r.open) {
                     r.stale = true;
                 } else {
                     r.enabled &= ~c.operand;
@@ -260,12 +237,27 @@ void record(Record& r, Kind kind, GLuint operand) {
 
 }  // namespace
 
+// A record made for a context met before at the same address is another's.
+Pair* find_other(const void* context) {
+    found_context = context;
+    found = &no_context;
+    if (!context) return found;
+    std::unique_ptr<Record>& slot = records[context];
+    const unsigned long identity = gl_context::identity();
+    if (!slot || slot->identity != identity) {
+        slot = std::make_unique<Record>();
+        slot->identity = identity;
+    }
+    found = slot.get();
+    return found;
+}
+
 Arrays without_storage() {
     Record* r = here();
     if (!r || !(r->enabled & ~r->backed)) return 0;
     // Something the wrappers never saw (a freeglut shape) may have disabled
     // the array since; OpenGL answers outside a pair.
-    if (!r->pair_open) read_back(*r);
+    if (!r->open) read_back(*r);
     return r->enabled & ~r->backed;
 }
 
@@ -278,7 +270,7 @@ const char* first_name(Arrays arrays) {
 
 bool may_be_in_pair_or_list() {
     const Record* r = here();
-    return r && (r->pair_open || r->compiling);
+    return r && (r->open || r->compiling);
 }
 
 Arrays array_bit(GLenum capability) {
@@ -288,20 +280,17 @@ Arrays array_bit(GLenum capability) {
     return 0;
 }
 
-void begin(GLenum mode) {
-    // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
-    if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
+void begin_in_list_or_stale() {
     Record* r = here();
     if (!r) return;
     if (r->compiling) record(*r, Kind::begin, 0);
-    if (r->compiling != GL_COMPILE) r->pair_open = true;
+    if (r->compiling != GL_COMPILE) r->open = true;
 }
 
-void end() {
+void end_in_list() {
     Record* r = here();
-    if (!r) return;
-    if (r->compiling) record(*r, Kind::end, 0);
-    if (r->compiling != GL_COMPILE) r->pair_open = false;
+    record(*r, Kind::end, 0);
+    if (r->compiling != GL_COMPILE) r->open = false;
 }
 
 void enable_array(GLenum capability, bool on) {
@@ -312,7 +301,7 @@ void enable_array(GLenum capability, bool on) {
     if (r->compiling == GL_COMPILE) return;
     if (on) {
         r->enabled |= bit;
-    } else if (r->pair_open) {
+    } else if (r->open) {
         r->stale = true;
     } else {
         r->enabled &= ~bit;
@@ -333,7 +322,7 @@ void new_list(GLuint list, GLenum mode) {
     if (!r || r->compiling || list == 0) return;
     if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return;
     r->compiling = mode;
-    r->list_in_doubt = r->pair_open;
+    r->list_in_doubt = r->open;
     r->compiled_list = list;
     r->compiled.clear();
 }
@@ -351,7 +340,7 @@ void delete_lists(GLuint list, GLsizei range) {
     // A list forgotten that OpenGL still has could open a pair unseen; one
     // remembered that OpenGL deleted only counts its commands in vain.
     Record* r = here();
-    if (!r || r->pair_open || range <= 0) return;
+    if (!r || r->open || range <= 0) return;
     const GLuint last = list + static_cast<GLuint>(range) - 1;
     if (last < list) return;
     r->lists.erase(r->lists.lower_bound(list), r->lists.upper_bound(last));
@@ -436,7 +425,7 @@ void pop_client_attrib() {
 void render_mode(GLenum mode) {
     Record* r = here();
     if (!r) return;
-    if (r->pair_open) {
+    if (r->open) {
         r->stale = true;
     } else if (mode == GL_RENDER || mode == GL_SELECT || mode == GL_FEEDBACK) {
         r->render = mode;

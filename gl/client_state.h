@@ -24,6 +24,7 @@
 
 #include <GL/gl.h>
 
+#include "context.h"
 #include "tsl_native.h"
 
 namespace client_state {
@@ -52,8 +53,47 @@ inline bool may_be_array(GLenum capability) {
 // ---- The commands that change what is tracked ---------------------------------
 // Each is told of an OpenGL call just before it is made, in the current context.
 
-void begin(GLenum mode);
-void end();
+// What glBegin and glEnd read and change of a context's record, which their
+// wrappers reach inline while the context stays current.
+struct Pair {
+    // A glBegin was made and no glEnd since: OpenGL may be in a pair.
+    bool open = false;
+    // Commands were made that OpenGL may have ignored, or the context is new:
+    // OpenGL's own answers are read at the next call outside a pair.
+    bool stale = true;
+    // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
+    GLenum compiling = 0;
+};
+
+// What stands for a record with no current context, where OpenGL does
+// nothing: always stale, so that a begin takes the path that finds none.
+inline Pair no_context;
+// The record last found, and its context's key.
+inline const void* found_context = nullptr;
+inline Pair* found = &no_context;
+// Finds or makes the record of a context other than the last one.
+Pair* find_other(const void* context);
+// The current context's record, or no_context.
+inline Pair* pair_here() {
+    const void* context = gl_context::current();
+    return context == found_context ? found : find_other(context);
+}
+
+void begin_in_list_or_stale();
+void end_in_list();
+
+inline void begin(GLenum mode) {
+    // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
+    if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
+    Pair* p = pair_here();
+    if (p->compiling || p->stale) return begin_in_list_or_stale();
+    p->open = true;
+}
+inline void end() {
+    Pair* p = pair_here();
+    if (p->compiling) return end_in_list();
+    p->open = false;
+}
 
 void enable_array(GLenum capability, bool on);
 // glEnable and glDisable take the client arrays too.
