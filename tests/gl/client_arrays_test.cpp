@@ -293,6 +293,19 @@ TEST_F(ClientArrays, ArraysAFreeglutShapeLeftBehindHaveNoStorage) {
     EXPECT_EQ(gl_error(), GL_NO_ERROR);
 }
 
+// A shape disables again the arrays it draws from, one the program enabled
+// included: the draw after it is OpenGL's, which then reads no array.
+TEST_F(ClientArrays, AnArrayAFreeglutShapeDisabledIsNoLongerRefused) {
+    Vm::capture([&] { vm.load("GLUT"); });
+    enable(GL_NORMAL_ARRAY);
+    draw();
+    expect_refused("glDrawArrays", "the normal array is enabled but has no storage");
+    vm.call("GLUT", "glut", "solidCube", {vm.real(1)});
+    expect_accepted("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(3)});
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+    EXPECT_EQ(gl_error(), GL_NO_ERROR);
+}
+
 // OpenGL keeps the client state per context, and a GLUT program has one per
 // window: what the calls made in one context did is no answer in another.
 class ClientArraysInTwoContexts : public ClientArrays {
