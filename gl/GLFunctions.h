@@ -174,20 +174,21 @@ struct guard : never_refuses {
     }
 };
 
+template <bool NullPointersRead>
 struct reads_client_arrays {
     static constexpr bool can_refuse = true;
     template <class... Values>
     static bool allows(tsl_threadenv_t* env, const char* name, const tsl_object_t*,
                        const Values&...) {
-        return gl_preconditions::client_arrays_have_storage(env, name);
+        return gl_preconditions::client_arrays_have_storage(env, name, NullPointersRead);
     }
 };
 
 template <>
-struct guard<&glDrawArrays> : reads_client_arrays {};
+struct guard<&glDrawArrays> : reads_client_arrays<false> {};
 
 template <>
-struct guard<&glArrayElement> : reads_client_arrays {};
+struct guard<&glArrayElement> : reads_client_arrays<true> {};
 
 // Tell runs with the values just before the call, which then always follows;
 // a Tell that keeps an array gets the argument vector first.

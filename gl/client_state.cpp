@@ -14,19 +14,23 @@ namespace client_state {
 namespace {
 
 struct ClientArray {
-    GLenum array, buffer;
+    GLenum array, buffer, pointer;
     const char* name;
 };
 
 constexpr ClientArray client_arrays[] = {
-    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, "vertex"},
-    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, "normal"},
-    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, "colour"},
-    {GL_INDEX_ARRAY, GL_INDEX_ARRAY_BUFFER_BINDING, "index"},
-    {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING, "texture coordinate"},
-    {GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_BUFFER_BINDING, "edge flag"},
-    {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, "fog coordinate"},
-    {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING, "secondary colour"},
+    {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_BUFFER_BINDING, GL_VERTEX_ARRAY_POINTER, "vertex"},
+    {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_BUFFER_BINDING, GL_NORMAL_ARRAY_POINTER, "normal"},
+    {GL_COLOR_ARRAY, GL_COLOR_ARRAY_BUFFER_BINDING, GL_COLOR_ARRAY_POINTER, "colour"},
+    {GL_INDEX_ARRAY, GL_INDEX_ARRAY_BUFFER_BINDING, GL_INDEX_ARRAY_POINTER, "index"},
+    {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_BUFFER_BINDING,
+     GL_TEXTURE_COORD_ARRAY_POINTER, "texture coordinate"},
+    {GL_EDGE_FLAG_ARRAY, GL_EDGE_FLAG_ARRAY_BUFFER_BINDING, GL_EDGE_FLAG_ARRAY_POINTER,
+     "edge flag"},
+    {GL_FOG_COORD_ARRAY, GL_FOG_COORD_ARRAY_BUFFER_BINDING, GL_FOG_COORD_ARRAY_POINTER,
+     "fog coordinate"},
+    {GL_SECONDARY_COLOR_ARRAY, GL_SECONDARY_COLOR_ARRAY_BUFFER_BINDING,
+     GL_SECONDARY_COLOR_ARRAY_POINTER, "secondary colour"},
 };
 constexpr Arrays edge_flag_array = 1u << 5;
 static_assert(client_arrays[5].array == GL_EDGE_FLAG_ARRAY, "edge_flag_array is bit 5");
@@ -252,13 +256,20 @@ Pair* find_other(const void* context) {
     return found;
 }
 
-Arrays without_storage() {
+Arrays without_storage(bool null_pointers_read) {
     Record* r = here();
     if (!r || !(r->enabled & ~r->backed)) return 0;
+    // Where OpenGL answers no query, every array that may lack storage counts.
+    if (r->open) return r->enabled & ~r->backed;
     // Something the wrappers never saw (a freeglut shape) may have disabled
-    // the array since; OpenGL answers outside a pair.
-    if (!r->open) read_back(*r);
-    return r->enabled & ~r->backed;
+    // the array since, or pointed it at storage it then freed.
+    read_back(*r);
+    Arrays unbacked = r->enabled & ~r->backed;
+    if (null_pointers_read) return unbacked;
+    for (unsigned i = 0; i < std::size(client_arrays); ++i) {
+        if (unbacked & 1u << i && !pointer(client_arrays[i].pointer)) unbacked &= ~(1u << i);
+    }
+    return unbacked;
 }
 
 const char* first_name(Arrays arrays) {

@@ -11,14 +11,15 @@
 namespace gl_preconditions {
 
 // ---- Client arrays --------------------------------------------------------------
-// OpenGL reads every enabled client array through its pointer, and of them a
-// tarsel program can give storage only to the edge flags.  The check reads
+// OpenGL reads the enabled client arrays through their pointers, and of them
+// a tarsel program can give storage only to the edge flags.  The check reads
 // the current context's record (client_state.h).
 
 void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function, client_state::Arrays arrays);
 
-inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
-    const client_state::Arrays unbacked = client_state::without_storage();
+inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function,
+                                       bool null_pointers_read) {
+    const client_state::Arrays unbacked = client_state::without_storage(null_pointers_read);
     if (!unbacked) return true;
     refuse_unbacked(threadenv, function, unbacked);
     return false;

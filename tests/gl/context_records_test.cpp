@@ -167,7 +167,6 @@ TEST_F(TwoContexts, APairInOneContextSwitchesNoCheckOffInAnother) {
     b.make_current();
     gl("enableClientState", {i(GL_EDGE_FLAG_ARRAY)});
     expect_refused("arrayElement", {i(0)});
-    expect_refused("drawArrays", {i(GL_POINTS), i(0), i(3)});
     expect_texture_refused();
     EXPECT_EQ(gl_error(), GL_NO_ERROR);
     a.make_current();
@@ -181,9 +180,9 @@ TEST_F(TwoContexts, ArraysEnabledWhereTheModuleDidNotSeeAreFound) {
     gl("enableClientState", {i(GL_EDGE_FLAG_ARRAY)});  // B is met
     a.make_current();
     glEnableClientState(GL_VERTEX_ARRAY);
-    expect_refused("drawArrays", {i(GL_POINTS), i(0), i(3)});
+    expect_refused("arrayElement", {i(0)});
     glDisableClientState(GL_VERTEX_ARRAY);
-    expect_accepted("drawArrays", {i(GL_POINTS), i(0), i(3)});
+    expect_accepted("arrayElement", {i(0)});
     b.make_current();
     expect_refused("arrayElement", {i(0)});
 }
@@ -194,13 +193,13 @@ TEST_F(TwoContexts, AListCompiledInOneContextTakesThatContextsCommands) {
     gl("newList", {i(1), i(GL_COMPILE)});
     b.make_current();
     gl("enable", {i(GL_VERTEX_ARRAY)});
-    expect_refused("drawArrays", {i(GL_POINTS), i(0), i(3)});
+    expect_refused("arrayElement", {i(0)});
     a.make_current();
     gl("enable", {i(GL_VERTEX_ARRAY)});
     gl("endList");
-    expect_accepted("drawArrays", {i(GL_POINTS), i(0), i(3)});
+    expect_accepted("arrayElement", {i(0)});
     gl("callList", {i(1)});
-    expect_refused("drawArrays", {i(GL_POINTS), i(0), i(3)});
+    expect_refused("arrayElement", {i(0)});
 }
 
 }  // namespace
