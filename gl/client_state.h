@@ -35,10 +35,10 @@ using Arrays = unsigned;
 // The arrays enabled without storage in the current context that a draw
 // would read, read back from OpenGL first where the record may be stale and
 // OpenGL answers; none with no current context, where OpenGL draws nothing.
-// glArrayElement reads an array through a null pointer; glDrawArrays skips
-// one, and reads only those pointing somewhere (at storage a freeglut shape
-// freed, say), though between glBegin and glEnd, where OpenGL answers no
-// query, every enabled array without storage counts.
+// glArrayElement reads an array through a null pointer; glDrawArrays reads
+// nothing through one, only through a pointer somewhere (at storage a
+// freeglut shape freed, say), though between glBegin and glEnd, where OpenGL
+// answers no query, every enabled array without storage counts.
 Arrays without_storage(bool null_pointers_read);
 // The first array's name, for a refusal.
 const char* first_name(Arrays arrays);
