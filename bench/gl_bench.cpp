@@ -51,8 +51,7 @@ struct Call {
 };
 
 // A row of two native calls a turn, such as a begin and its end.
-Row native_pair_row(Vm& vm, const std::string& name, Call first, Call second,
-                    tsl_object_t* self) {
+Row native_pair_row(Vm& vm, const std::string& name, Call first, Call second, tsl_object_t* self) {
     const tsl::native_method one = vm.find(first.export_name);
     const tsl::native_method two = vm.find(second.export_name);
     if (!one || !two) throw std::runtime_error("no module exports " + name);

@@ -22,7 +22,8 @@ const char* kind_of(Precondition precondition) {
 
 }  // namespace
 
-void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function, client_state::Arrays arrays) {
+void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function,
+                     client_state::Arrays arrays) {
     tsl::raise_formatted(threadenv, kind_of(Precondition::client_arrays_have_storage), function,
                          "the %s array is enabled but has no storage",
                          client_state::first_name(arrays));

@@ -17,8 +17,12 @@ namespace gl_preconditions {
 
 void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function, client_state::Arrays arrays);
 
+// How a function reads the arrays: glArrayElement through a null pointer,
+// glDrawArrays nothing through one.
+enum NullPointers : bool { skips_null_pointers = false, reads_null_pointers = true };
+
 inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function,
-                                       bool null_pointers_read) {
+                                       NullPointers null_pointers_read) {
     const client_state::Arrays unbacked = client_state::without_storage(null_pointers_read);
     if (!unbacked) return true;
     refuse_unbacked(threadenv, function, unbacked);
