@@ -142,8 +142,6 @@ struct Saved {
 
 struct Record : Pair {
     unsigned long identity = 0;
-    // The arrays that may be enabled, and those that surely have storage.
-    Arrays enabled = 0, backed = 0;
     // The list was begun while a pair may have been open, which OpenGL refuses.
     bool list_in_doubt = false;
     // A push or pop was made while a pair may have been open: the stack OpenGL
@@ -256,7 +254,7 @@ Pair* find_other(const void* context) {
     return found;
 }
 
-Arrays without_storage(bool null_pointers_read) {
+Arrays read_without_storage(bool null_pointers_read) {
     Record* r = here();
     if (!r || !(r->enabled & ~r->backed)) return 0;
     // Where OpenGL answers no query, every array that may lack storage counts.

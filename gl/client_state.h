@@ -32,14 +32,6 @@ namespace client_state {
 // One bit per client array, in the order of the table in client_state.cpp.
 using Arrays = unsigned;
 
-// The arrays enabled without storage in the current context that a draw
-// would read, read back from OpenGL first where the record may be stale and
-// OpenGL answers; none with no current context, where OpenGL draws nothing.
-// glArrayElement reads an array through a null pointer; glDrawArrays reads
-// nothing through one, only through a pointer somewhere (at storage a
-// freeglut shape freed, say), though between glBegin and glEnd, where OpenGL
-// answers no query, every enabled array without storage counts.
-Arrays without_storage(bool null_pointers_read);
 // The first array's name, for a refusal.
 const char* first_name(Arrays arrays);
 
@@ -57,8 +49,8 @@ inline bool may_be_array(GLenum capability) {
 // ---- The commands that change what is tracked ---------------------------------
 // Each is told of an OpenGL call just before it is made, in the current context.
 
-// What glBegin and glEnd read and change of a context's record, which their
-// wrappers reach inline while the context stays current.
+// What the wrappers of glBegin, glEnd, glDrawArrays and glArrayElement read
+// of a context's record, inline while the context stays current.
 struct Pair {
     // A glBegin was made and no glEnd since: OpenGL may be in a pair.
     bool open = false;
@@ -67,6 +59,8 @@ struct Pair {
     bool stale = true;
     // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
     GLenum compiling = 0;
+    // The arrays that may be enabled, and those that surely have storage.
+    Arrays enabled = 0, backed = 0;
 };
 
 // What stands for a record with no current context, where OpenGL does
@@ -81,6 +75,20 @@ Pair* find_other(const void* context);
 inline Pair* pair_here() {
     const void* context = gl_context::current();
     return context == found_context ? found : find_other(context);
+}
+
+// The arrays enabled without storage in the current context that a draw
+// would read, read back from OpenGL first where the record may be stale and
+// OpenGL answers; none with no current context, where OpenGL draws nothing.
+// glArrayElement reads an array through a null pointer; glDrawArrays reads
+// nothing through one, only through a pointer somewhere (at storage a
+// freeglut shape freed, say), though between glBegin and glEnd, where OpenGL
+// answers no query, every enabled array without storage counts.
+Arrays read_without_storage(bool null_pointers_read);
+inline Arrays without_storage(bool null_pointers_read) {
+    const Pair* p = pair_here();
+    if (!p->stale && !(p->enabled & ~p->backed)) return 0;
+    return read_without_storage(null_pointers_read);
 }
 
 void begin_in_list_or_stale();
