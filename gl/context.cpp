@@ -45,8 +45,8 @@ const void* window_system_current() {
 }
 
 unsigned long identity() {
-    const GLXContext glx = glXGetCurrentContext();
-    return glx ? glXGetContextIDEXT(glx) : 0;
+    if (const GLXContext glx = glXGetCurrentContext()) return glXGetContextIDEXT(glx);
+    return egl_current_context ? reinterpret_cast<unsigned long>(egl_current_context()) : 0;
 }
 
 }  // namespace gl_context

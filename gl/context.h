@@ -24,7 +24,8 @@ inline const void* current() { return current_query(); }
 
 // What tells the current context from an earlier one freed at the same
 // address: GLX's context XID, which the X client never hands out twice while
-// it has others left; EGL has no such number, so 0 there, and with none.
+// it has others left; EGL has no such number, so there its handle, which
+// only makes a mistake less likely; 0 with none.
 unsigned long identity();
 
 }  // namespace gl_context
