@@ -104,13 +104,13 @@ struct Held {
             taken.hold(array, address);
         }
     }
-    bool holds(const void* address) const {
-        return address && (address == now.address() || address == taken.address());
-    }
     // Keeps the one at OpenGL's address, or none if it is no tarsel array's.
+    // With no address both stay: a query OpenGL does not answer leaves none
+    // either.
     void settle(const void* address) {
-        if (address && address == taken.address()) now.hold(taken);
-        if (!address || address != now.address()) now.release();
+        if (!address) return;
+        if (address == taken.address()) now.hold(taken);
+        if (address != now.address()) now.release();
         taken.release();
     }
 };
@@ -140,7 +140,7 @@ struct Saved {
 
 // ---- One context's record -----------------------------------------------------------
 
-struct Record : Pair {
+struct Record : InlineRecord {
     unsigned long identity = 0;
     // The list was begun while a pair may have been open, which OpenGL refuses.
     bool list_in_doubt = false;
@@ -178,8 +178,9 @@ void read_back(Record& r) {
         glGetIntegerv(client_arrays[i].buffer, &buffer);
         if (buffer) r.backed |= 1u << i;
     }
-    r.edge_flags.settle(pointer(GL_EDGE_FLAG_ARRAY_POINTER));
-    if (r.edge_flags.now.address()) r.backed |= edge_flag_array;
+    const void* flags = pointer(GL_EDGE_FLAG_ARRAY_POINTER);
+    r.edge_flags.settle(flags);
+    if (flags && flags == r.edge_flags.now.address()) r.backed |= edge_flag_array;
     r.selection.settle(pointer(GL_SELECTION_BUFFER_POINTER));
     r.feedback.settle(pointer(GL_FEEDBACK_BUFFER_POINTER));
     GLint render = GL_RENDER;
@@ -191,7 +192,7 @@ void read_back(Record& r) {
 // The current context's record, read back first where it may be stale and
 // OpenGL answers; null with no current context, where OpenGL does nothing.
 Record* here() {
-    Pair* p = pair_here();
+    InlineRecord* p = record_here();
     if (p == &no_context) return nullptr;
     Record* r = static_cast<Record*>(p);
     if (r->stale && !r->open) read_back(*r);
@@ -240,7 +241,7 @@ void record(Record& r, Kind kind, GLuint operand) {
 }  // namespace
 
 // A record made for a context met before at the same address is another's.
-Pair* find_other(const void* context) {
+InlineRecord* find_other(const void* context) {
     found_context = context;
     found = &no_context;
     if (!context) return found;

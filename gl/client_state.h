@@ -46,12 +46,11 @@ inline bool may_be_array(GLenum capability) {
     return capability - GL_VERTEX_ARRAY <= GL_SECONDARY_COLOR_ARRAY - GL_VERTEX_ARRAY;
 }
 
-// ---- The commands that change what is tracked ---------------------------------
-// Each is told of an OpenGL call just before it is made, in the current context.
+// ---- The current context's record ----------------------------------------------
 
 // What the wrappers of glBegin, glEnd, glDrawArrays and glArrayElement read
 // of a context's record, inline while the context stays current.
-struct Pair {
+struct InlineRecord {
     // A glBegin was made and no glEnd since: OpenGL may be in a pair.
     bool open = false;
     // Commands were made that OpenGL may have ignored, or the context is new:
@@ -65,14 +64,14 @@ struct Pair {
 
 // What stands for a record with no current context, where OpenGL does
 // nothing: always stale, so that a begin takes the path that finds none.
-inline Pair no_context;
+inline InlineRecord no_context;
 // The record last found, and its context's key.
 inline const void* found_context = nullptr;
-inline Pair* found = &no_context;
+inline InlineRecord* found = &no_context;
 // Finds or makes the record of a context other than the last one.
-Pair* find_other(const void* context);
+InlineRecord* find_other(const void* context);
 // The current context's record, or no_context.
-inline Pair* pair_here() {
+inline InlineRecord* record_here() {
     const void* context = gl_context::current();
     return context == found_context ? found : find_other(context);
 }
@@ -86,10 +85,13 @@ inline Pair* pair_here() {
 // answers no query, every enabled array without storage counts.
 Arrays read_without_storage(bool null_pointers_read);
 inline Arrays without_storage(bool null_pointers_read) {
-    const Pair* p = pair_here();
+    const InlineRecord* p = record_here();
     if (!p->stale && !(p->enabled & ~p->backed)) return 0;
     return read_without_storage(null_pointers_read);
 }
+
+// ---- The commands that change what is tracked ---------------------------------
+// Each is told of an OpenGL call just before it is made, in the current context.
 
 void begin_in_list_or_stale();
 void end_in_list();
@@ -97,12 +99,12 @@ void end_in_list();
 inline void begin(GLenum mode) {
     // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
     if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
-    Pair* p = pair_here();
+    InlineRecord* p = record_here();
     if (p->compiling || p->stale) return begin_in_list_or_stale();
     p->open = true;
 }
 inline void end() {
-    Pair* p = pair_here();
+    InlineRecord* p = record_here();
     if (p->compiling) return end_in_list();
     p->open = false;
 }
