@@ -40,7 +40,6 @@ void initialise_glut(tsl_threadenv_t* threadenv) {
     glutInit(&argc, glut_argv.data());
     close_display(display);
     glut_thread = this_thread();
-    glutMenuStatusFunc(watch_menu_status);
 }
 
 // True when the receiver's type has the row's method.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "menu_probe.h"
 #include "module.h"
 #include "registry.h"
 #include "window_probe.h"
@@ -178,7 +179,7 @@ inline bool loop_not_running(tsl_threadenv_t* threadenv, const char* function) {
 }
 
 inline bool no_menu_in_use(tsl_threadenv_t* threadenv, const char* function) {
-    if (registry.open_menus == 0) return true;
+    if (!menu_in_use()) return true;
     refuse(threadenv, Precondition::no_menu_in_use, function, "a menu is in use");
     return false;
 }

@@ -1,6 +1,7 @@
 // Windows, overlays and the main loop.
 #include <cstdio>
 
+#include "display_loss.h"
 #include "method.h"
 #include "receiver_calls.h"
 #include "trampolines.h"
@@ -56,8 +57,14 @@ GLUT_METHOD(GLUT_Metaglut__mainLoop_0, "glutMainLoop", nil) {
     if (!loop_not_running(threadenv, "glutMainLoop") || !has_window(threadenv, "glutMainLoop"))
         return tsl::nil();
     registry.loop_running = true;
+    watch_display();
     glutMainLoop();
+    const char* lost = display_lost();
     end_glut();
+    if (lost) {
+        tsl::raise_formatted(threadenv, "DisplayLost", "glutMainLoop",
+                             "the connection to display %s was lost", lost);
+    }
     return tsl::nil();
 }
 
