@@ -157,6 +157,15 @@ struct Record : InlineRecord {
 
     // Whether a client-state command reaches OpenGL's state for certain.
     bool surely_takes_effect() const { return !open || (compiling && !list_in_doubt); }
+
+    // Whether the record holds nothing that reading OpenGL back could not
+    // give again: then it may go, whether its context lives or not.
+    bool holds_nothing() const {
+        return !open && !compiling && !stack_in_doubt && depth == 0 && lists.empty() &&
+               !edge_flags.now.address() && !edge_flags.taken.address() &&
+               !selection.now.address() && !selection.taken.address() &&
+               !feedback.now.address() && !feedback.taken.address();
+    }
 };
 
 std::unordered_map<const void*, std::unique_ptr<Record>> records;
@@ -245,11 +254,22 @@ InlineRecord* find_other(const void* context) {
     found_context = context;
     found = &no_context;
     if (!context) return found;
-    std::unique_ptr<Record>& slot = records[context];
     const unsigned long identity = gl_context::identity();
+    std::unique_ptr<Record>& slot = records[context];
     if (!slot || slot->identity != identity) {
-        slot = std::make_unique<Record>();
-        slot->identity = identity;
+        // No call tells the module a context has gone: a context met anew
+        // drops the records that hold nothing, which the records of contexts
+        // destroyed since then are, unless OpenGL may still write into an
+        // array they keep.
+        slot.reset();
+        for (auto r = records.begin(); r != records.end();) {
+            r = r->second && r->second->holds_nothing() ? records.erase(r) : std::next(r);
+        }
+        std::unique_ptr<Record>& made = records[context];
+        made = std::make_unique<Record>();
+        made->identity = identity;
+        found = made.get();
+        return found;
     }
     found = slot.get();
     return found;
