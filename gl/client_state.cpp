@@ -158,13 +158,19 @@ struct Record : InlineRecord {
     // Whether a client-state command reaches OpenGL's state for certain.
     bool surely_takes_effect() const { return !open || (compiling && !list_in_doubt); }
 
+    // Whether the record holds what a context made afresh has not: then it
+    // would be wrong for another context made at its address.
+    bool differs_from_fresh() const {
+        return compiling || depth || backed || render != GL_RENDER || !lists.empty();
+    }
+
     // Whether the record holds nothing that reading OpenGL back could not
     // give again: then it may go, whether its context lives or not.
     bool holds_nothing() const {
         return !open && !compiling && !stack_in_doubt && depth == 0 && lists.empty() &&
                !edge_flags.now.address() && !edge_flags.taken.address() &&
-               !selection.now.address() && !selection.taken.address() &&
-               !feedback.now.address() && !feedback.taken.address();
+               !selection.now.address() && !selection.taken.address() && !feedback.now.address() &&
+               !feedback.taken.address();
     }
 };
 
@@ -204,6 +210,11 @@ Record* here() {
     InlineRecord* p = record_here();
     if (p == &no_context) return nullptr;
     Record* r = static_cast<Record*>(p);
+    // A context can go and another be made at its address with no call
+    // between: what a fresh context has not is trusted only from the same one.
+    if (r->differs_from_fresh() && r->identity != gl_context::identity()) {
+        r = static_cast<Record*>(find_other(found_context));
+    }
     if (r->stale && !r->open) read_back(*r);
     return r;
 }

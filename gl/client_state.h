@@ -86,7 +86,7 @@ inline InlineRecord* record_here() {
 Arrays read_without_storage(bool null_pointers_read);
 inline Arrays without_storage(bool null_pointers_read) {
     const InlineRecord* p = record_here();
-    if (!p->stale && !(p->enabled & ~p->backed)) return 0;
+    if (!p->stale && !p->enabled) return 0;
     return read_without_storage(null_pointers_read);
 }
 
