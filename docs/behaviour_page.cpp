@@ -2,7 +2,9 @@
 // and freeglut.  The guard rows expand the modules' own precondition lists, the
 // very rows their raises take the error kinds from; the other rows are
 // docs/departures.def.  Every method a row names must exist.
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +36,31 @@ const Guard guards[] = {
 #undef GL_PRECONDITION
 #undef GLU_PRECONDITION
 #undef GLUT_PRECONDITION
+
+// What each row's witness shows (tests/witnesses), keyed by module and check.
+struct Witness {
+    const char* module;
+    const char* check;
+    const char* shows;
+};
+
+#define WITNESS(module, check, shows) {module, check, shows},
+const Witness witnesses[] = {
+#include "witness_shows.inc"
+};
+#undef WITNESS
+
+// The row's Why: what its witness shows, measured.
+std::string why(const Guard& g) {
+    std::string module = g.package;
+    for (char& c : module) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Witness& w : witnesses) {
+        if (module == w.module && std::strcmp(g.check, w.check) == 0) {
+            return std::string("Measured in plain C: ") + w.shows;
+        }
+    }
+    return g.why;
+}
 
 struct Departure {
     const char* methods;
@@ -189,7 +216,7 @@ void behaviour_page() {
     std::printf(intro, own_kinds.c_str());
     for (const Guard& g : guards) {
         std::printf("| \"%s\" | %s | %s | %s |\n", g.kind, cell(g.methods).c_str(),
-                    cell(g.when).c_str(), cell(g.why).c_str());
+                    cell(g.when).c_str(), cell(why(g)).c_str());
     }
     std::fputs(others, stdout);
     for (const Departure& d : departures) {
