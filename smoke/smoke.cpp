@@ -1,5 +1,5 @@
 // tarsel_smoke [MODULE_DIR]: checks an installed tree.  It loads the GL, GLU
-// and GLUT modules from MODULE_DIR (by default the library folder of the tree
+// and GLUT modules from MODULE_DIR (by default the module folder of the tree
 // it is installed in) as the VM does, on the stand-in runtime installed with
 // it, draws one frame into a headless Mesa context and reads it back.  It
 // prints one line, PASS or FAIL, and exits 0 or 1.
