@@ -66,16 +66,17 @@ needs_none() {
   done
 }
 
-# check_links MODULE_DIR ARGCONV_DIR: the links each library must carry,
-# whatever the linker's --as-needed default.
+# check_links MODULE_DIR ARGCONV_DIR [LANG RTTOOLS]: the links each library
+# must carry, whatever the linker's --as-needed default; LANG and RTTOOLS are
+# the runtime's SONAMEs, by default the stand-in's.
 check_links() {
-  local modules=$1 lib=$2
-  needs "$modules/libtarsel_gl.so" libtarsel_argconv.so.0 libGL.so.1 libtsl_rttools.so
+  local modules=$1 lib=$2 lang=${3:-libtarsel_lang.so} rttools=${4:-libtsl_rttools.so}
+  needs "$modules/libtarsel_gl.so" libtarsel_argconv.so.0 libGL.so.1 "$rttools"
   needs "$modules/libtarsel_glut.so" libtarsel_argconv.so.0 'libglut\.so\.[0-9.]*' libGLU.so.1 libGL.so.1 \
-    libX11.so.6 libm.so.6 libtarsel_lang.so
+    libX11.so.6 libm.so.6 "$lang"
   needs "$modules/libtarsel_glu.so" libtarsel_argconv.so.0 libGLU.so.1 libOpenGL.so.0
-  needs_none "$modules/libtarsel_glu.so" libtarsel_lang.so libtsl_rttools.so
-  needs_none "$lib/libtarsel_argconv.so.0" libtarsel_lang.so libtsl_rttools.so
+  needs_none "$modules/libtarsel_glu.so" "$lang" "$rttools"
+  needs_none "$lib/libtarsel_argconv.so.0" "$lang" "$rttools"
   has "$(readelf -d "$lib/libtarsel_argconv.so.0")" '(SONAME).*\[libtarsel_argconv.so.0\]' ||
     fail "libtarsel_argconv's SONAME is not libtarsel_argconv.so.0"
 }
@@ -119,7 +120,8 @@ development_files() {
     include/tarsel/vm.h "$l/tarsel-standin/libtarsel_standin.so.$version" "$l/tarsel-standin/libtarsel_standin.so.0" \
     "$l/tarsel-standin/libtarsel_standin.so" \
     "$l/cmake/TarselGL/TarselGLStandinTargets.cmake" "$l/cmake/TarselGL/TarselGLStandinTargets-relwithdebinfo.cmake" \
-    bin/tarsel_smoke share/man/man1/tarsel_smoke.1.gz "$l/tarsel-smoke/libtarsel_lang.so" "$l/tarsel-smoke/libtsl_rttools.so"
+    bin/tarsel_smoke share/man/man1/tarsel_smoke.1.gz "$l/tarsel-smoke/libtarsel_lang.so" "$l/tarsel-smoke/libtsl_rttools.so" \
+    "$l/tarsel-smoke/libtarsel_smoke_check.so"
 }
 
 # debian_files PACKAGE: the policy files only the Debian package holds.
@@ -418,14 +420,30 @@ headers() {
 # Our stand-in, installed apart, plays the VM's runtime: the modules must link
 # it, by its SONAMEs, and build no runtime of their own.
 # vm_root ROOT LIBDIR: the stand-in, installed apart as a VM's runtime would
-# be, with its libraries in ROOT/LIBDIR.
+# be, with its libraries in ROOT/LIBDIR under versioned SONAMEs
+# (libtarsel_lang.so.2), as a VM may give them, and their link names.
 vm_root() {
-  local l
+  local l lib=$1/$2
   l=$(libdir)
   rm -rf "$1"
-  mkdir -p "$1/include" "$1/$2"
+  mkdir -p "$1/include" "$lib"
   cp "$prefix/include/tarsel/"{tarsel.h,tsl_base.h,tsl_packed_array.h} "$1/include/"
-  cp "$prefix/$l/tarsel-smoke/"{libtarsel_lang.so,libtsl_rttools.so} "$1/$2/"
+  for name in libtarsel_lang libtsl_rttools; do
+    cp "$prefix/$l/tarsel-smoke/$name.so" "$lib/$name.so.2.0.0"
+    patchelf --set-soname "$name.so.2" "$lib/$name.so.2.0.0"
+    ln -s "$name.so.2.0.0" "$lib/$name.so.2"
+    ln -s "$name.so.2" "$lib/$name.so"
+  done
+  patchelf --replace-needed libtarsel_lang.so libtarsel_lang.so.2 "$lib/libtsl_rttools.so.2.0.0"
+}
+
+# smoke_runs_on TREE MODULE_DIR LIBRARY...: the smoke program of TREE passes
+# on the modules in MODULE_DIR, with the runtime of exactly these files.
+smoke_runs_on() {
+  local out
+  out=$(smoke_passes "$1" "$2")
+  diff <(sed -n 's/.*; runtime //p' <<<"$out" | tr -d ' ' | tr ',' '\n' | sort) <(printf '%s\n' "${@:3}" | sort) ||
+    fail "the smoke program ran on the runtime on the left, not the one the modules were built against (right)"
 }
 
 vm_runtime() {
@@ -438,7 +456,7 @@ vm_runtime() {
     -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0
   [ ! -e "$build/lib/libtarsel_lang.so" ] && [ ! -e "$build/lib/libtsl_rttools.so" ] ||
     fail "a build against the VM's runtime made a runtime of its own"
-  check_links "$build/lib" "$build/lib"
+  check_links "$build/lib" "$build/lib" libtarsel_lang.so.2 libtsl_rttools.so.2
   local deps
   for object in gl/CMakeFiles/tarsel_gl.dir/GLFunctions.cpp.o glut/CMakeFiles/tarsel_glut.dir/init.cpp.o \
     glu/CMakeFiles/tarsel_glu.dir/GLU.cpp.o argconv/CMakeFiles/tarsel_argconv.dir/argconv.cpp.o; do
@@ -446,12 +464,19 @@ vm_runtime() {
     has "$deps" "$vm/include/tarsel.h" || fail "$object is not compiled against the given runtime's tarsel.h"
     if has "$deps" "$src/include/tarsel.h"; then fail "$object is compiled against the stand-in's tarsel.h"; fi
   done
-  has "$(ldd "$build/lib/libtarsel_glut.so")" "libtarsel_lang.so => $vm_lib/libtarsel_lang.so" ||
-    fail "libtarsel_glut.so does not resolve libtarsel_lang.so to the given runtime"
-  has "$(ldd "$build/lib/libtarsel_gl.so")" "libtsl_rttools.so => $vm_lib/libtsl_rttools.so" ||
-    fail "libtarsel_gl.so does not resolve libtsl_rttools.so to the given runtime"
+  has "$(ldd "$build/lib/libtarsel_glut.so")" "libtarsel_lang.so.2 => $vm_lib/libtarsel_lang.so.2" ||
+    fail "libtarsel_glut.so does not resolve libtarsel_lang.so.2 to the given runtime"
+  has "$(ldd "$build/lib/libtarsel_gl.so")" "libtsl_rttools.so.2 => $vm_lib/libtsl_rttools.so.2" ||
+    fail "libtarsel_gl.so does not resolve libtsl_rttools.so.2 to the given runtime"
   check_exports "$build/lib" "$build/lib"
-  smoke_passes "$prefix" "$build/lib"
+  # The smoke program of our tree runs the modules on their own runtime, and
+  # on no other: in the build folder, and installed beside the VM's runtime.
+  local runtime_files=("$vm_lib/libtarsel_lang.so.2" "$vm_lib/libtsl_rttools.so.2")
+  smoke_runs_on "$prefix" "$build/lib" "${runtime_files[@]}"
+  cmake --install "$build" --prefix "$vm" --component runtime >/dev/null
+  smoke_runs_on "$prefix" "$vm_lib/tarsel" "${runtime_files[@]}"
+  smoke_runs_on "$prefix" "$prefix/$(libdir)/tarsel" "$prefix/$(libdir)/tarsel-smoke/libtarsel_lang.so" \
+    "$prefix/$(libdir)/tarsel-smoke/libtsl_rttools.so"
   # Headers where the root is not searched, and our own installed tree on
   # CMAKE_PREFIX_PATH: the build must stop, never take the tree's headers.
   vm_root "$scratch/elsewhere-root" lib
