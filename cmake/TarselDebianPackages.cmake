@@ -41,7 +41,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(WRITE ${tree}/DEBIAN/md5sums "${md5sums}")
     file(WRITE ${tree}/DEBIAN/control "${control}")
   endif()
-  execute_process(COMMAND dpkg-deb --root-owner-group -Zxz -b ${tree} ${package}
+  execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip -b ${tree} ${package}
                   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE ${tree})
 endforeach()

@@ -281,13 +281,14 @@ declared_packages() {
   dpkg-deb -f "$1" Depends | tr ',' '\n' | sed 's/|.*//; s/(.*)//; s/ //g' | grep -vx 'libtarsel-argconv0' | sort -u
 }
 
-# lintian_clean PACKAGE: lintian, as pedantic as it goes, finds no error and
-# no warning.
+# lintian_clean PACKAGE...: lintian, as pedantic as it goes, finds no error
+# and no warning in any of the packages (one run: most of its time is its
+# start).
 lintian_clean() {
   local out
-  out=$(lintian -I -E --pedantic "$1" 2>&1 | grep -v 'running with root privileges' || true)
-  [ -n "$out" ] && echo "$out"
-  if has "$out" '^[EW]: '; then fail "lintian finds errors or warnings in $(basename "$1")"; fi
+  out=$(lintian -I -E --pedantic "$@" 2>&1 | grep -v 'running with root privileges' || true)
+  [ -z "$out" ] || echo "$out"
+  if has "$out" '^[EW]: '; then fail "lintian finds errors or warnings: $(grep '^[EW]: ' <<<"$out")"; fi
 }
 
 # installed_of PACKAGE...: those of the packages that are installed.
@@ -364,8 +365,8 @@ deb() {
   for package in "$out"/*.deb "$out"/*.ddeb; do
     dpkg-deb -I "$package"
     dpkg-deb -c "$package"
-    lintian_clean "$package"
   done
+  lintian_clean "$out"/*.deb "$out"/*.ddeb
   [ "$(dpkg-deb -f "$runtime" Package Version)" = $'Package: libtarsel-argconv0\nVersion: '"$version-$revision" ] ||
     fail "the runtime package is not libtarsel-argconv0 $version-$revision"
   has "$(dpkg-deb -f "$dev" Depends)" "libtarsel-argconv0 (= $version-$revision)" ||
