@@ -165,6 +165,13 @@ std::string check(const std::string& module_dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: %s [MODULE_DIR]\n"
+                    "Loads the GL, GLU and GLUT modules in MODULE_DIR (by default the installed ones)\n"
+                    "as the VM does, draws one frame headless and prints one line, PASS or FAIL.\n",
+                    argv[0]);
+        return 0;
+    }
     if (argc > 2) {
         std::fprintf(stderr, "usage: %s [MODULE_DIR]\n", argv[0]);
         return 2;
