@@ -49,6 +49,8 @@ string(REPLACE "\n" "\n " licence_text " ${licence_text}")
 # The entry's date is the release notes', which a configure leaves alone.
 file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CHANGELOG.md changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(policy_files "")
+# debian_policy_files PACKAGE COMPONENT [OVERRIDE...]: OVERRIDEs are more
+# lintian overrides, each a comment line saying why and the override.
 function(debian_policy_files package component)
   set(dir ${debian_dir}/${package})
   file(CONFIGURE OUTPUT ${dir}/copyright CONTENT [[
@@ -72,10 +74,12 @@ License: Expat
                      DEPENDS ${dir}/changelog.Debian VERBATIM)
   # Debian's rule that a first upload closes the bug asking for it does not
   # fit packages made outside Debian's archive.
-  file(CONFIGURE OUTPUT ${dir}/lintian-overrides CONTENT [[
-# Made outside Debian's archive: no bug asks for this package to be uploaded.
-initial-upload-closes-no-bugs
-]])
+  string(CONCAT overrides "# Made outside Debian's archive: no bug asks for this package to be uploaded.\n"
+                "initial-upload-closes-no-bugs\n")
+  foreach(line IN LISTS ARGN)
+    string(APPEND overrides "${line}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/lintian-overrides CONTENT "${overrides}")
   set(policy_files ${policy_files} ${dir}/changelog.Debian.gz PARENT_SCOPE)
   # Only the packages hold them: a plain install has the licence as it is.
   set(files_of_package COMPONENT ${component}-debian EXCLUDE_FROM_ALL)
@@ -85,7 +89,9 @@ initial-upload-closes-no-bugs
           RENAME ${package} ${files_of_package})
 endfunction()
 debian_policy_files(${runtime_package} runtime)
-debian_policy_files(${development_package} development)
+debian_policy_files(${development_package} development
+  "# The smoke program's stand-in libtsl_rttools has no code: it forwards to libtarsel_lang, and uses nothing of libc."
+  "library-not-linked-against-libc [usr/${CMAKE_INSTALL_LIBDIR}/tarsel-smoke/libtsl_rttools.so]")
 add_custom_target(tarsel_debian_policy_files ALL DEPENDS ${policy_files})
 
 # libtarsel_argconv's symbols come from the list of its exports that the
