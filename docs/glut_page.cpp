@@ -196,12 +196,16 @@ those are, what they receive, and the order of a program's life.
    resolves its names again, but does not initialise GLUT a second time.
    When the display cannot be opened (no DISPLAY, or `-display` naming no
    server), or `-display` or `-geometry` ends the command line without a value,
+   or the last `-geometry` gives no width or no height (`abc`, `100`, `+0+0`),
    the initialiser raises "NoDisplay" or "BadCommandLine" and leaves GLUT
-   uninitialised: every method of `glut` but `_init` then raises
-   "NotInitialised" and answers in its usual form, until a later initialiser
-   opens a display. The thread that initialised GLUT is GLUT's: a method of
-   `glut` called from any other thread raises "WrongThread", whatever thread
-   environment it brings.
+   uninitialised until a later initialiser succeeds. Uninitialised, a method
+   of `glut` raises "NotInitialised" and answers in its usual form, except
+   those freeglut serves before `glutInit`: `initDisplayMode`,
+   `initWindowPosition` and `initWindowSize` (kept for the first window),
+   `getWindow` (0), the overlay methods (which do nothing), `get` of GLUT's
+   initialisation state (124) and elapsed time (700), and `_init`. The thread whose initialiser
+   ran last is GLUT's: a method of `glut`, `_init` included, called from any
+   other thread raises "WrongThread", whatever thread environment it brings.
 2. **`glut._init()`** prints `GLUT_Metaglut__init_0`, binds the GLUT receiver,
    the value of the global "GLUT/glut", and looks up the 17 methods of the first
    table below on its class. Every missing one raises "NoSuchMethod" (see
@@ -234,8 +238,23 @@ those are, what they receive, and the order of a program's life.
    manager's close button ends the process with exit status 0, as GLUT does: no
    tarsel code runs after it. Where GLUT's loop returns instead (a host that
    set freeglut's window-close action to return, and left the loop), freeglut
-   has de-initialised itself once `_mainLoop` answers: `glut` methods raise
-   "NotInitialised" until the package is initialised again.
+   has de-initialised itself once `_mainLoop` answers, and GLUT stays
+   uninitialised for the rest of the process: freeglut initialised again dies
+   within a few rounds on an X error, so a later package initialiser raises
+   "GLUTEnded" and does not call `glutInit`.
+8. **A lost display.** When the X server goes away while the loop runs (killed,
+   restarted, its connection dropped), GLUT's loop returns and `_mainLoop`
+   raises "DisplayLost" with `glutMainLoop` and "the connection to display :N
+   was lost" naming the display, then answers nil; no GL context is current and
+   GLUT stays uninitialised, as after any loop that returned. Callbacks that run
+   between the loss and the loop's end draw nothing, and Xlib may print that an
+   extension is missing on the display (measured: MIT-SHM, as Mesa draws into
+   the lost window). Measured with an X server killed under a loop that redraws
+   every 10 ms: the loop returned at once (the whole test, the kill 300 ms into
+   the loop, takes about 0.4 s), and freeglut's clean-up on the dead connection
+   did not block. Where the loss comes outside the loop, or no GL context is
+   current as the loop starts, Xlib ends the process with exit status 1, as it
+   does a C program.
 
 ## The GLUT receiver
 
@@ -272,14 +291,17 @@ removes it, and for the idle receiver its GLUT callback. Their methods are looke
 up when the receiver is set: a class without it raises "NoSuchMethod" with the
 message below; the receiver is still set, and its events reach nothing.
 
-GLUT's menu-status callback stays registered from the package initialiser on:
-the module counts the open menus with it, whatever the receiver. freeglut makes
-the menu that opens or closes the current menu only when it has a status
-callback, so the module undoes that while no menu-status receiver is set: the
-menu current before a menu opens stays current while it is open and after it,
-and `menu_1` finds the menu that opened current, as with no status callback at
-all. With a receiver, the menu that opened becomes current as it opens and stays
-so through the pick, as freeglut does it.
+GLUT's menu-status callback is registered only while a menu-status receiver is
+set, as a C program registers one only to hear of menus: freeglut changes the
+current menu as menus open and close only while it has one. The current menu a
+program sees is then freeglut's own, as the same program written in C sees it
+(measured with a top menu `{a, sub -> SUB}`, `SUB {x}`, another menu or none
+current before the open, real input picking `a` or `x`). With no receiver the
+menu current before the open, or none, stays current while the menu is open and
+after the pick, and `menu_1` finds the menu the picked entry belongs to current:
+the submenu for `x`. With a receiver the menu that opened becomes current as it
+opens and stays so through the pick and after it, whatever was current before
+and whichever entry is picked.
 
 )";
 

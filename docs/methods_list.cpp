@@ -148,11 +148,13 @@ struct GlutCall {
     {#method, #function, glut_letters<decltype(&function)>::text},
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
+#define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 constexpr GlutCall glut_calls[] = {
 #include "shapes.def"
 #include "window_calls.def"
 };
 #undef GLUT_WINDOW_CALL
+#undef GLUT_OVERLAY_CALL
 #undef GLUT_SHAPE_CALL
 #undef GLUT_RECEIVER_CALL
 

@@ -1,10 +1,10 @@
 // What the module knows of GLUT's windows, menus and loop, for the checks of
 // preconditions.h.  freeglut cannot be asked these: it still finds a window
 // it has only queued for destruction, keeps no record of menu cycles and
-// answers no question about open menus or its own loop (window_probe.h asks
-// it the one thing it can answer, whether it knows a window).  Only the
-// methods that make and destroy windows and menus, the loop and freeglut's
-// menu status callback change it.
+// answers no question about its own loop (window_probe.h asks it whether it
+// knows a window, menu_probe.h whether a menu is open).  Only the methods
+// that make and destroy windows and menus, the loop and the menu callbacks
+// change it.
 #ifndef TARSEL_GLUT_REGISTRY_H
 #define TARSEL_GLUT_REGISTRY_H
 
@@ -28,21 +28,19 @@ struct Registry {
     // Menus made by _createMenu and not destroyed since, with the submenu of
     // each entry in order (0 for a plain entry).
     std::map<int, std::vector<int>> menus;
-    int open_menus = 0;
     bool loop_running = false;
     // GLUT's current menu as the program left it: what freeglut makes current
-    // again after a pick, and, with no menu-status receiver, what stays
-    // current while a menu is in use.
+    // again after a pick.
     int program_menu = 0;
-    // From the moment a menu closes until freeglut is done with it: the menu
-    // that closes, whose entries and submenus freeglut still reads for the
-    // pick; the menu it makes current again afterwards; the menu current for
-    // the pick's callback.  Destroying any of them, or removing an entry of
+    // From the moment a menu closes with a status callback registered until
+    // freeglut is done with it: the menu that closes, whose entries and
+    // submenus freeglut still reads for the pick.  From then, or from the
+    // pick's callback with no status callback, the menu freeglut makes
+    // current again afterwards.  Destroying either, or removing an entry of
     // the first, would leave freeglut reading freed memory, so that waits in
     // `deferred` until freeglut is done.
     int closing_menu = 0;
     int restored_menu = 0;
-    int picked_menu = 0;
     struct MenuChange {
         int menu;
         int entry;  // 0: destroy the menu

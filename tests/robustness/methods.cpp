@@ -173,11 +173,13 @@ std::vector<Method> glut_methods() {
     m.push_back(                             \
         {"GLUT_Metaglut_" #method, glut_kinds(&function), "GLUT_Metaglut_" #method, self, ""});
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
+#define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
 #include "shapes.def"
 #include "window_calls.def"
 #undef GLUT_SHAPE_CALL
 #undef GLUT_WINDOW_CALL
+#undef GLUT_OVERLAY_CALL
 #undef GLUT_RECEIVER_CALL
 #define GLUT_INTEGER_CONSTANT(name) m.push_back(constant("GLUT_MetaGLUT_" #name "_0"));
 #include "constants.def"
