@@ -7,6 +7,21 @@
 
 #include "gl_module.h"
 
+// AddressSanitizer's allocator holds freed memory back from reuse; this
+// process has it come back at once, as it does without.
+#if defined(__SANITIZE_ADDRESS__)
+#define TARSEL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARSEL_ASAN 1
+#endif
+#endif
+#ifdef TARSEL_ASAN
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+}
+#endif
+
 namespace tarsel::test {
 namespace {
 
