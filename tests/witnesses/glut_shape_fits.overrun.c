@@ -16,15 +16,11 @@ static void with_checking_allocator(char** argv) {
     exit(3);
 }
 
+static void fault(void) { glutSolidSphere(0.8, -1, 2); }
+static void legal(void) { glutSolidSphere(0.8, 4, 2); }
+
 int main(int argc, char** argv) {
     const int mode = witness_mode(argc, argv);
     with_checking_allocator(argv);
-    witness_shape_window(argv[0]);
-    if (mode == 'f') {
-        witness_fault("a sphere of -1 slice and 2 stacks");
-        glutSolidSphere(0.8, -1, 2);
-        witness_survived();
-    }
-    glutSolidSphere(0.8, 4, 2);
-    return witness_shape_drawn() ? 0 : 1;
+    return witness_shape(mode, argv[0], "a sphere of -1 slice and 2 stacks", fault, legal, 1);
 }
