@@ -21,31 +21,36 @@ static void move_to(int x, int y) {
     XFlush(input);
 }
 
-/* Press at (100, 100), then for the submenu move onto its entry, the second,
- * release, and click outside to close what opened. */
+static void click(unsigned button, int x, int y) {
+    move_to(x, y);
+    XTestFakeButtonEvent(input, button, True, 0);
+    XTestFakeButtonEvent(input, button, False, 0);
+    XFlush(input);
+}
+
+/* A right click at (100, 100) opens the menu there and leaves it open; for
+ * the submenu the pointer then moves onto its entry, the second.  No button
+ * is held as the process ends: a button left pressed on the server would
+ * keep later programs' presses from opening menus.  A click outside closes
+ * what opened. */
 static void step(int value) {
     switch (value) {
         case 0:
-            move_to(100, 100);
-            witness_fault(as_submenu ? "an empty submenu reached from its entry"
-                                     : "an empty attached menu opened");
-            XTestFakeButtonEvent(input, 3, True, 0);
-            XFlush(input);
+            XTestFakeButtonEvent(input, 3, False, 0);
+            XTestFakeButtonEvent(input, 1, False, 0);
+            if (!as_submenu) witness_fault("an empty attached menu opened");
+            click(3, 100, 100);
             glutTimerFunc(300, step, 1);
             break;
         case 1:
             if (as_submenu) {
+                witness_fault("an empty submenu reached from its entry");
                 for (int i = 1; i <= 10; ++i) move_to(100 + i, 100 + 45 * i / 10);
             }
-            XTestFakeButtonEvent(input, 3, False, 0);
-            XFlush(input);
             glutTimerFunc(500, step, 2);
             break;
         case 2:
-            move_to(250, 250);
-            XTestFakeButtonEvent(input, 1, True, 0);
-            XTestFakeButtonEvent(input, 1, False, 0);
-            XFlush(input);
+            click(1, 250, 250);
             glutTimerFunc(300, witness_leave, 0);
             break;
     }
