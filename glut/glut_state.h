@@ -9,13 +9,17 @@
 
 namespace tarsel_glut {
 
+// Hidden, as the library's own definitions are, so that every export reads
+// them directly rather than through the global offset table.
+#define TARSEL_GLUT_STATE [[gnu::visibility("hidden")]] extern
+
 // The thread pointer of the operating-system thread whose package initialiser
 // ran last, 0 before any has run: the thread every method must come from.
-extern uintptr_t glut_owner;
+TARSEL_GLUT_STATE uintptr_t glut_owner;
 
 // glut_owner while freeglut is initialised, and 0 otherwise, which no
 // thread's pointer is: one compare tells both.  Only that thread writes it.
-extern uintptr_t glut_thread;
+TARSEL_GLUT_STATE uintptr_t glut_thread;
 
 inline uintptr_t this_thread() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
 

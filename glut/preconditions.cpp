@@ -32,8 +32,7 @@ bool window_config_found(unsigned mode, bool first_menu) {
 
 }  // namespace
 
-bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
-    if (glutGetWindow() != 0) return true;
+bool no_current_window(tsl_threadenv_t* threadenv, const char* function) {
     refuse(threadenv, Precondition::has_current_window, function, no_current_window_text);
     return false;
 }

@@ -7,6 +7,8 @@
 #ifndef TARSEL_GLUT_PRECONDITIONS_H
 #define TARSEL_GLUT_PRECONDITIONS_H
 
+#include <GL/freeglut_std.h>
+
 #include "module.h"
 #include "tsl_preconditions.h"
 
@@ -22,7 +24,14 @@ struct Precondition {
 #include "refusal_texts.def"
 #undef GLUT_REFUSAL_TEXT
 
-bool has_current_window(tsl_threadenv_t* threadenv, const char* function);
+// Refuses for want of a current window; false.
+[[gnu::cold]] bool no_current_window(tsl_threadenv_t* threadenv, const char* function);
+
+// Inline, as the methods that need a current window are called every frame:
+// the test costs what freeglut's own does, the refusal a call.
+inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
+    return glutGetWindow() != 0 || no_current_window(threadenv, function);
+}
 
 // freeglut ends the process when it finds no frame-buffer configuration for
 // the display mode as it opens a window or menu.
