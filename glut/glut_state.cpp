@@ -16,7 +16,7 @@ bool ended = false;
 
 }  // namespace
 
-bool glut_has_ended() { return ended; }
+bool freeglut_deinitialised() { return ended; }
 
 void end_glut() {
     forget_windows();

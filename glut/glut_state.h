@@ -30,7 +30,7 @@ inline bool on_owner_thread() { return glut_owner == 0 || this_thread() == glut_
 
 // True for good once freeglut has been de-initialised: it cannot be
 // initialised again in the same process.
-bool glut_has_ended();
+bool freeglut_deinitialised();
 
 // freeglut is de-initialised, as after a main loop that returned: its
 // windows, menus and timers are gone, every method that needs glutInit

@@ -43,7 +43,7 @@ bool not_initialised_elsewhere(tsl_threadenv_t* threadenv, const char* function)
 }
 
 bool glut_not_ended(tsl_threadenv_t* threadenv, const char* function) {
-    if (!glut_has_ended()) return true;
+    if (!freeglut_deinitialised()) return true;
     refuse(threadenv, Precondition::glut_not_ended, function,
            "GLUT's main loop has returned, and freeglut cannot start again in this process");
     return false;

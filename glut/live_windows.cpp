@@ -69,7 +69,7 @@ struct CloseCallbacksWithdrawn {
 }  // namespace
 
 void window_made(int window, int parent) {
-    const unsigned long x_window = made_x_window();
+    const unsigned long x_window = current_x_window();
     if (window != 0) {
         made_windows[window] = {parent, x_window};
         destroyed_windows.erase(window);
@@ -87,7 +87,7 @@ void window_destroyed(int window) {
     for (int child : children) window_destroyed(child);
 }
 
-bool holds_windows() { return !made_windows.empty(); }
+bool any_made_window_open() { return !made_windows.empty(); }
 
 bool lies_inside(int inner, int outer) {
     for (auto at = made_windows.find(inner); at != made_windows.end() && at->second.parent != 0;

@@ -22,9 +22,8 @@ void window_made(int window, int parent);
 // freeglut destroys a window's subwindows with it.
 void window_destroyed(int window);
 
-// Subwindows live inside top-level windows, so any window the module holds
-// means a top-level one.
-bool holds_windows();
+// Whether a window the module made is open and not destroyed.
+bool any_made_window_open();
 
 // Whether `inner` is a subwindow of `outer` at any depth, by the parents the
 // module knows.

@@ -32,7 +32,7 @@ bool window_config_found(unsigned mode, bool first_menu) {
 
 }  // namespace
 
-bool no_current_window(tsl_threadenv_t* threadenv, const char* function) {
+bool refuse_no_current_window(tsl_threadenv_t* threadenv, const char* function) {
     refuse(threadenv, Precondition::has_current_window, function, no_current_window_text);
     return false;
 }

@@ -25,12 +25,12 @@ struct Precondition {
 #undef GLUT_REFUSAL_TEXT
 
 // Refuses for want of a current window; false.
-[[gnu::cold]] bool no_current_window(tsl_threadenv_t* threadenv, const char* function);
+[[gnu::cold]] bool refuse_no_current_window(tsl_threadenv_t* threadenv, const char* function);
 
 // Inline, as the methods that need a current window are called every frame:
 // the test costs what freeglut's own does, the refusal a call.
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
-    return glutGetWindow() != 0 || no_current_window(threadenv, function);
+    return glutGetWindow() != 0 || refuse_no_current_window(threadenv, function);
 }
 
 // freeglut ends the process when it finds no frame-buffer configuration for

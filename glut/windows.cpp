@@ -38,7 +38,7 @@ void register_callbacks() {
 // Subwindows live inside top-level windows, so any window the module holds
 // means a top-level one; a current window may also be one made outside it.
 bool has_window(tsl_threadenv_t* threadenv, const char* function) {
-    if (glutGetWindow() != 0 || holds_windows()) return true;
+    if (glutGetWindow() != 0 || any_made_window_open()) return true;
     refuse(threadenv, Precondition::has_window, function, no_window_text);
     return false;
 }

@@ -68,7 +68,7 @@ int note_x_error(Display*, XErrorEvent*) {
 
 }  // namespace
 
-unsigned long made_x_window() {
+unsigned long current_x_window() {
     glut_display = glXGetCurrentDisplay();
     return glXGetCurrentDrawable();
 }

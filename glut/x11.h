@@ -25,10 +25,11 @@ bool geometry_gives_size(tsl_threadenv_t* threadenv, const char* function, const
 // drawable X has freed.
 void release_gl_context();
 
-// The X window of a window just made, which freeglut has made current with
-// its context; and the width or height X gives such an X window, -1 when X
-// knows none, as once the host destroyed it.
-unsigned long made_x_window();
+// The X window of the current GL context, as of a window just made, which
+// freeglut has made current with its context; its connection is kept for
+// x_window_extent.  And the width or height X gives such an X window, -1
+// when X knows none, as once the host destroyed it.
+unsigned long current_x_window();
 long long x_window_extent(unsigned long x_window, GLenum state);
 
 }  // namespace tarsel_glut
