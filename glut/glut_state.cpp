@@ -1,7 +1,5 @@
 #include "glut_state.h"
 
-#include "live_windows.h"
-#include "menus.h"
 #include "module.h"
 #include "preconditions.h"
 
@@ -19,8 +17,6 @@ bool ended = false;
 bool freeglut_deinitialised() { return ended; }
 
 void end_glut() {
-    forget_windows();
-    forget_menus();
     glut_thread = 0;
     ended = true;
 }

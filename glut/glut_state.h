@@ -32,9 +32,9 @@ inline bool on_owner_thread() { return glut_owner == 0 || this_thread() == glut_
 // initialised again in the same process.
 bool freeglut_deinitialised();
 
-// freeglut is de-initialised, as after a main loop that returned: its
-// windows, menus and timers are gone, every method that needs glutInit
-// refuses from now on, and no package initialiser starts it again.
+// freeglut is de-initialised, as after a main loop that returned: every
+// method that needs glutInit refuses from now on, and no package initialiser
+// starts it again.
 void end_glut();
 
 extern const char other_thread[];

@@ -44,7 +44,7 @@ enum class Forbidden { no, queued, menu };
 // Why freeglut must not be handed `window` to destroy or to hold a subwindow.
 Forbidden why_forbidden(int window);
 
-// A loop that returns has de-initialised freeglut: every window is gone.
+// After a loop that returned, which de-initialised freeglut: every window is gone.
 void forget_windows();
 
 }  // namespace tarsel_glut

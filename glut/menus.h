@@ -8,7 +8,7 @@ namespace tarsel_glut {
 // notes a closing menu and hands the event to the receiver.
 void watch_menu_status(int status, int x, int y);
 
-// A loop that returns has de-initialised freeglut: every menu is gone.
+// After a loop that returned, which de-initialised freeglut: every menu is gone.
 void forget_menus();
 
 }  // namespace tarsel_glut

@@ -6,6 +6,7 @@
 
 #include "display_loss.h"
 #include "live_windows.h"
+#include "menus.h"
 #include "method.h"
 #include "receiver_calls.h"
 #include "trampolines.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr tsl_sym_t integer = tsl::integer_type;
 
+// While glutMainLoop runs: freeglut answers no question about its own loop.
 bool loop_running = false;
 
 // GLUT's main loop ends the process at a window without a display callback;
@@ -230,6 +232,10 @@ GLUT_METHOD(GLUT_Metaglut__mainLoop_0, "glutMainLoop", nil) {
     glutMainLoop();
     loop_running = false;
     const char* lost = display_lost();
+    // A loop that returns has de-initialised freeglut: its windows, menus and
+    // timers are gone.
+    forget_windows();
+    forget_menus();
     end_glut();
     if (lost) {
         tsl::raise_formatted(threadenv, "DisplayLost", function,
