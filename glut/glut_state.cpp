@@ -10,15 +10,15 @@ uintptr_t glut_thread = 0;
 
 namespace {
 
-bool ended = false;
+bool deinitialised = false;
 
 }  // namespace
 
-bool freeglut_deinitialised() { return ended; }
+bool freeglut_deinitialised() { return deinitialised; }
 
 void end_glut() {
     glut_thread = 0;
-    ended = true;
+    deinitialised = true;
 }
 
 const char other_thread[] = "GLUT was initialised on another thread";

@@ -17,6 +17,9 @@ using namespace tarsel_glut;
 
 namespace {
 
+// What the package initialiser's refusals name: the GLUT function it calls.
+constexpr char glut_init[] = "glutInit";
+
 struct CallbackRow {
     const char* key;
     tsl_sym_t* mid;
@@ -104,10 +107,10 @@ void initialise_glut(tsl_threadenv_t* threadenv) {
     int argc = tarsel_system_vmargc();
     char** vm_argv = tarsel_system_vmargv();
     GlutOptions options;
-    if (!command_line_complete(threadenv, "glutInit", argc, vm_argv, options)) return;
-    _XDisplay* display = open_display(threadenv, "glutInit", options.display);
+    if (!command_line_complete(threadenv, glut_init, argc, vm_argv, options)) return;
+    _XDisplay* display = open_display(threadenv, glut_init, options.display);
     if (!display) return;
-    if (!geometry_gives_size(threadenv, "glutInit", options.geometry)) {
+    if (!geometry_gives_size(threadenv, glut_init, options.geometry)) {
         close_display(display);
         return;
     }
@@ -131,7 +134,7 @@ bool look_up_glut_callback(const CallbackRow& row) {
 // initialiser.  Once a loop has returned, it stays uninitialised.
 TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     std::puts("GLUT_MetaLibrary_init_0");
-    if (!not_initialised_elsewhere(threadenv, "glutInit")) return self;
+    if (!not_initialised_elsewhere(threadenv, glut_init)) return self;
     glut_owner = this_thread();
     glut_threadenv = threadenv;
     for (const CallbackRow& row : callback_rows)
@@ -140,7 +143,7 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
 #undef GLUT_RESOLVE_CACHE
     initwrappers(threadenv);
-    if (!glutGet(GLUT_INIT_STATE) && glut_not_ended(threadenv, "glutInit"))
+    if (!glutGet(GLUT_INIT_STATE) && glut_not_ended(threadenv, glut_init))
         initialise_glut(threadenv);
     return self;
 }

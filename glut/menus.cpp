@@ -127,9 +127,10 @@ void remove_entry(int menu, int entry) {
     entry_removed(menu, entry);
 }
 
-// Every 10 ms while a menu stays open: freeglut's loop sleeps until its next
-// timer, and one of 0 ms would run on every pass, keeping a core busy for as
-// long as the user holds a menu open.
+// While a menu stays open, finish_closing looks again every 10 ms: freeglut's
+// loop sleeps until its next timer, so a timer of 0 ms would run on every
+// pass and keep a core busy for as long as the menu is held open, while 10 ms
+// keeps a deferred change within a frame of the menu closing.
 constexpr unsigned open_menu_poll_ms = 10;
 
 // Runs from GLUT's loop once freeglut is done with a closing menu, and again
