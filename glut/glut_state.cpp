@@ -12,6 +12,8 @@ namespace {
 
 bool deinitialised = false;
 
+const char uninitialised[] = "GLUT is not initialised";
+
 }  // namespace
 
 bool freeglut_deinitialised() { return deinitialised; }
@@ -22,7 +24,6 @@ void end_glut() {
 }
 
 const char other_thread[] = "GLUT was initialised on another thread";
-const char uninitialised[] = "GLUT is not initialised";
 
 tsl_object_t* refuse_unusable(tsl_threadenv_t* threadenv, tsl_object_t* self, const char* function,
                               Answer answer) {

@@ -37,8 +37,8 @@ bool freeglut_deinitialised();
 // starts it again.
 void end_glut();
 
+// The second text of a refusal from another thread than GLUT's.
 extern const char other_thread[];
-extern const char uninitialised[];
 
 // What a refused method answers in place of its usual result.
 enum class Answer { receiver, nil, integer, real, window, menu };
