@@ -88,11 +88,10 @@ TEST_F(HostWindows, AWindowTheHostDestroyedAndTheLoopClosedIsIgnoredAsInC) {
     bind();
     const tsl_object_t kept = create_window(0, 0, 64, 64);
     const tsl_object_t gone = create_window(100, 0, 64, 64);
-    at(20, [&] { glutDestroyWindow(number(gone)); });
     Result destroyed, child;
     std::vector<Error> raised;
     int current = 0;
-    at(200, [&] {
+    const auto once_closed = [&] {
         glutSetWindow(number(kept));
         vm.clear_errors();
         Vm::capture([&] {
@@ -103,6 +102,13 @@ TEST_F(HostWindows, AWindowTheHostDestroyedAndTheLoopClosedIsIgnoredAsInC) {
         raised = vm.errors();
         current = glutGetWindow();
         leave();
+    };
+    // freeglut closes the window as the loop's pass ends.  Timers due
+    // together run in one pass, as in a loop held up past both; one set from
+    // a timer runs in a later pass.
+    at(20, [&] {
+        glutDestroyWindow(number(gone));
+        at(180, once_closed);
     });
     run(5000);
     EXPECT_TRUE(raised.empty()) << raised.front().kind << ": " << raised.front().text2;
