@@ -95,6 +95,31 @@ std::string read_file(std::FILE* file) {
     return text;
 }
 
+// The captures in progress, outermost first, each with the standard error it
+// replaced.  A process that exits inside one (Xlib's default error handler,
+// freeglut's fatal errors) would take what it printed there with it: the
+// handler shows it on the standard error the process started with.
+struct Capturing {
+    std::FILE* out;
+    std::FILE* err;
+    int replaced_err;
+};
+std::vector<Capturing> capturing;
+
+void show_captured_at_exit() {
+    if (capturing.empty()) return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::string shown = "-- the process exited inside Vm::capture, which held:\n";
+    for (const Capturing& c : capturing) shown += read_file(c.out) + read_file(c.err);
+    const int err = capturing.front().replaced_err;
+    for (std::size_t at = 0; at < shown.size();) {
+        const ssize_t wrote = write(err, shown.data() + at, shown.size() - at);
+        if (wrote <= 0) break;
+        at += static_cast<std::size_t>(wrote);
+    }
+}
+
 }  // namespace
 
 // ---- Construction -------------------------------------------------------------
@@ -454,11 +479,15 @@ Output Vm::capture(const std::function<void()>& body) {
     if (!out || !err) throw std::runtime_error("cannot capture output");
     const int saved_out = dup(STDOUT_FILENO);
     const int saved_err = dup(STDERR_FILENO);
+    static const bool shown_at_exit = std::atexit(show_captured_at_exit) == 0;
+    (void)shown_at_exit;
+    capturing.push_back({out, err, saved_err});
     dup2(fileno(out), STDOUT_FILENO);
     dup2(fileno(err), STDERR_FILENO);
     auto restore = [&] {
         std::fflush(stdout);
         std::fflush(stderr);
+        capturing.pop_back();
         dup2(saved_out, STDOUT_FILENO);
         dup2(saved_err, STDERR_FILENO);
         close(saved_out);

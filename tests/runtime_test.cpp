@@ -155,6 +155,19 @@ TEST(Runtime, CaptureSeparatesTheStreams) {
     EXPECT_EQ(o.err, "to err\n");
 }
 
+// Xlib's error handler and freeglut's fatal errors exit: what the nested
+// captures held by then still reaches the process's own standard error.
+TEST(Runtime, CaptureShowsWhatItHeldWhenTheProcessExitsInside) {
+    EXPECT_EXIT(Vm::capture([] {
+                    std::printf("outer\n");
+                    Vm::capture([] {
+                        std::fprintf(stderr, "X Error of failed request\n");
+                        std::exit(1);
+                    });
+                }),
+                ::testing::ExitedWithCode(1), "outer\nX Error of failed request\n");
+}
+
 // ---- Raises that unwind ---------------------------------------------------------
 
 VmOptions raising(Raise mode) {
