@@ -116,12 +116,18 @@ TEST_F(Menus, WhileAMenuIsOpenNeitherKeysNorItsButtonReachTheReceiver) {
         key(code, true);
         key(code, false);
     };
+    unsigned long beneath = 0;
     when([this] { return shown_at(100, 100); },
-         [this] {
+         [this, &beneath] {
+             beneath = window_at(100, 100);
              move(100, 100);
              button(3, true);
          });
-    when([this] { return !of("menuStateCB_3").empty(); },
+    // freeglut reports the menu open before it shows the menu's window, and
+    // until X shows it a key goes to the window beneath.
+    when([this, &beneath] {
+             return !of("menuStateCB_3").empty() && window_at(100, 100) != beneath;
+         },
          [this, type, a] {
              type(a);
              for (int step = 1; step <= 10; ++step) move(100 + step, 100 + 2 * step);

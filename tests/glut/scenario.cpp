@@ -164,15 +164,19 @@ void GlutScenario::run_steps(unsigned limit_ms) {
 void GlutScenario::leave() { glutLeaveMainLoop(); }
 
 bool GlutScenario::shown_at(int left, int top, int depth) {
+    return window_at(left, top, depth) != None;
+}
+
+unsigned long GlutScenario::window_at(int left, int top, int depth) {
     Window within = DefaultRootWindow(x);
     for (int level = 0; level < depth; ++level) {
         int at_x, at_y;
         Window child = None;
         XTranslateCoordinates(x, DefaultRootWindow(x), within, left, top, &at_x, &at_y, &child);
-        if (child == None) return false;
+        if (child == None) return None;
         within = child;
     }
-    return true;
+    return within;
 }
 
 bool GlutScenario::printed(const std::string& text) {

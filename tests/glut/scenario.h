@@ -78,6 +78,8 @@ protected:
     // (x, y), `depth` levels below the root: 1 for a top-level window, 2 for
     // a subwindow.  Input sent there from now on reaches that window.
     bool shown_at(int x, int y, int depth = 1);
+    // The X window shown there, as shown_at finds it, or 0.
+    unsigned long window_at(int x, int y, int depth = 1);
     // Whether the standard output captured by the running loop holds `text`.
     bool printed(const std::string& text);
 
