@@ -1,9 +1,14 @@
-// Shows: glutInit again after a main loop returned, each time with a window and a loop that returns, dies in its third cycle in each of 5 runs measured: X answers a request it cannot have been sent (BadRequest or BadLength here, BadIDChoice elsewhere) and Xlib ends the process with status 1; the first initialisation's window is drawn and its loop returns.
+// Shows: glutInit again after a main loop returned, each time with a window and a loop that returns, dies within a few cycles (of 100 runs measured: 28 in the second cycle, 47 in the third, 20 in the fourth, 4 in the fifth, 1 in the 17th): X answers a request it cannot have been sent (BadRequest or BadLength here, BadIDChoice elsewhere) and Xlib ends the process with status 1; the first initialisation's window is drawn and its loop returns.
 #include <GL/freeglut.h>
+
+#include <time.h>
 
 #include "witness.h"
 
-static const int cycles = 10;
+// Cycles go on for this long rather than for a count, as the cycle that dies
+// varies: well inside the suite's hang limit, so that a fault that is gone
+// still shows as survived on a loaded machine.
+static const double cycling_seconds = 5;
 
 static void display(void) {
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
@@ -14,6 +19,12 @@ static void display(void) {
 static void leave(int value) {
     (void)value;
     glutLeaveMainLoop();
+}
+
+static double seconds_now(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
 // One initialisation: a window, drawn, read back, and a loop that returns.
@@ -36,7 +47,8 @@ int main(int argc, char** argv) {
     const int mode = witness_mode(argc, argv);
     const int drawn = session(argv[0]);
     if (mode == 'l') return drawn && glutGet(GLUT_INIT_STATE) == 0 ? 0 : 1;
-    witness_fault("glutInit again after the main loop returned, up to 10 cycles");
-    for (int cycle = 2; cycle <= cycles; ++cycle) session(argv[0]);
+    witness_fault("glutInit again after the main loop returned, cycles for 5 s");
+    const double start = seconds_now();
+    while (seconds_now() - start < cycling_seconds) session(argv[0]);
     witness_survived();
 }
