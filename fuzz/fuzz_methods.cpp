@@ -98,7 +98,7 @@ constexpr std::size_t calls_per_menu_event = 4;
 // a second's worth of ordinary inputs: they come once in this many inputs.
 constexpr int inputs_per_restart = 128;
 constexpr std::size_t inputs_per_menu = 10;
-constexpr uintptr_t no_such_handle = 100000;  // no window or menu has this number
+constexpr uintptr_t no_such_handle = 100000;  // no window, menu or quadric has this number
 
 // How far a numeric argument may range.
 enum class Range {
@@ -291,7 +291,7 @@ struct Fuzz {
     tsl_object_t ints{}, floats{}, empty_ints{}, empty_floats{}, pixels{}, null_pixels{},
         too_long{};
     std::vector<tsl_object_t> strings, fonts;
-    tsl_object_t peer{};
+    tsl_object_t peer{}, no_such_peer{};
     int window = 0, main_menu = 0, sub_menu = 0;
     bool window_destroyed = false;
     std::vector<int> made_windows, made_menus;
@@ -349,6 +349,7 @@ struct Fuzz {
         // One byte past the longest title X takes.
         too_long = vm.string(std::string(16777185, 't'));
         peer = vm.call("GLU", "Quadric", "createpeer").value;
+        no_such_peer = record("GLU/QuadricPeer", no_such_handle);
 
         for (const auto& list : {tarsel::test::gl_methods(), tarsel::test::glu_methods(),
                                  tarsel::test::glut_methods()}) {
@@ -402,7 +403,8 @@ struct Fuzz {
     }
 
     // The package initialiser on each command line that it refuses, GLUT
-    // uninitialised before and after.
+    // uninitialised before and after, and a method of glut then, so that
+    // even an input too short to make a call of its own meets one refused.
     void start_refused() {
         for (const auto& words : {no_display, no_display_value}) {
             vm.set_command_line(words);
@@ -411,6 +413,7 @@ struct Fuzz {
             if (reach) note_reached();
         }
         vm.set_command_line(command_line);
+        call(by_name.at("GLUT_Metaglut_getWindow_0"), {}, nullptr);
     }
 
     void module_loop() {
@@ -566,16 +569,20 @@ struct Fuzz {
         return static_cast<int>(no_such_handle);
     }
 
-    // A fresh peer, or one this input made, deleted already or not.
+    // A fresh peer, or one this input made, deleted already or not, or
+    // rarely one whose quadric createpeer never made.
     tsl_object_t pick_throwaway_peer(FuzzedDataProvider& in) {
+        if (in.ConsumeIntegralInRange(0, 7) == 0) return no_such_peer;
         if (!made_peers.empty() && in.ConsumeBool()) return pick(in, made_peers);
         made_peers.push_back(vm.call("GLU", "Quadric", "createpeer").value);
         return made_peers.back();
     }
 
     // The receiver of a peer's method: the fuzzer's own peer, or one this
-    // input made, deleted already or not.
+    // input made, deleted already or not, or rarely one whose quadric
+    // createpeer never made.
     tsl_object_t* pick_receiver_peer(FuzzedDataProvider& in) {
+        if (in.ConsumeIntegralInRange(0, 7) == 0) return &no_such_peer;
         if (made_peers.empty() || in.ConsumeBool()) return &peer;
         return &made_peers[in.ConsumeIntegralInRange<std::size_t>(0, made_peers.size() - 1)];
     }
