@@ -52,14 +52,13 @@ fuzz_work=$root/build-san
 # fuzz [libFuzzer options...]: runs build-san's fuzzer on $DISPLAY, from
 # fuzz/corpus/, growing a working corpus in build-san/corpus/; a crash is
 # written to build-san/ and fails the run.  While it runs, its process id is
-# in build-san/fuzz.pid; an interrupt ends it as a finished run.
+# in build-san/fuzz.pid.
 fuzz() {
   mkdir -p "$fuzz_work/corpus"
   cp -n "$root"/fuzz/corpus/* "$fuzz_work/corpus/"
   # Mesa and GLX leave memory at exit from a driver already unloaded.
   ASAN_OPTIONS=detect_leaks=0 "$fuzz_work/bin/tarsel_fuzz" "$@" -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix="$fuzz_work/" -print_final_stats=1 -interrupted_exit_code=0 \
-    "$fuzz_work/corpus" &
+    -artifact_prefix="$fuzz_work/" -print_final_stats=1 "$fuzz_work/corpus" &
   local fuzzer=$!
   echo "$fuzzer" >"$fuzz_work/fuzz.pid"
   local status=0

@@ -87,7 +87,8 @@ fuzz_progress() {
 }
 
 # stop_fuzz_when_quiet: interrupts the running fuzzer once its coverage has
-# not grown for fuzz_quiet_seconds and it has run fuzz_min_runs inputs.
+# not grown for fuzz_quiet_seconds and it has run fuzz_min_runs inputs, and
+# leaves build-san/fuzz.quiet to say so.
 stop_fuzz_when_quiet() {
   local pid="" runs cov last_cov=-1 grew
   until [ -s "$fuzz_work/fuzz.pid" ]; do sleep 0.1; done
@@ -100,20 +101,25 @@ stop_fuzz_when_quiet() {
       last_cov=$cov grew=$(now)
     elif [ $(($(now) - grew)) -ge $((fuzz_quiet_seconds * 10)) ] && [ "$runs" -ge "$fuzz_min_runs" ]; then
       echo "coverage $cov unchanged for $fuzz_quiet_seconds s after $runs runs: stopping" >&2
+      touch "$fuzz_work/fuzz.quiet"
       kill -INT "$pid" 2>/dev/null || true
       return 0
     fi
   done
 }
 
+# An interrupted fuzzer exits with this status.
+fuzz_interrupted=72
+
 fuzz_enough() {
-  rm -f "$fuzz_work/fuzz.pid"
+  rm -f "$fuzz_work/fuzz.pid" "$fuzz_work/fuzz.quiet"
   stop_fuzz_when_quiet &
   local watcher=$!
   local status=0
   fuzz -max_total_time="$fuzz_seconds" || status=$?
   kill "$watcher" 2>/dev/null || true
   wait "$watcher" 2>/dev/null || true
+  if [ "$status" -eq "$fuzz_interrupted" ] && [ -e "$fuzz_work/fuzz.quiet" ]; then status=0; fi
   [ "$status" -eq 0 ] || return "$status"
   local runs
   runs=$(fuzz_runs)
