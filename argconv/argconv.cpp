@@ -1,6 +1,6 @@
 #include "argconv.h"
 
-#include "tsl_native.h"
+#include "tsl_fast_check.h"
 
 namespace {
 

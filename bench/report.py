@@ -168,8 +168,10 @@ def main(results, readme=None):
         f"- Runtime calls per accepted call equal one per scalar, three per array (plus one "
         f"per fresh result or invocation) on every row: {verdict(calls_ok)}.",
     ]
-    setting = (f"Measured on {cpu_model()}, {os.cpu_count()} cores; renderer {renderer}; "
-               f"medians of 10 repetitions after warm-up.")
+    core = os.environ.get("TARSEL_BENCH_CORE")
+    pinned = f", the timed rows on core {core}" if core else ""
+    setting = (f"Measured on {cpu_model()}, {os.cpu_count()} cores{pinned}; "
+               f"renderer {renderer}; medians of 10 repetitions after warm-up.")
     block = "\n".join([BEGIN, setting, "", *lines, "", "Targets:", "", *targets, END])
 
     with open(os.path.join(results, "results.md"), "w") as f:

@@ -2,7 +2,9 @@
 // and freeglut.  The guard rows expand the modules' own precondition lists, the
 // very rows their raises take the error kinds from; the other rows are
 // docs/departures.def.  Every method a row names must exist.
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +36,31 @@ const Guard guards[] = {
 #undef GL_PRECONDITION
 #undef GLU_PRECONDITION
 #undef GLUT_PRECONDITION
+
+// What each row's witness shows (tests/witnesses), keyed by module and check.
+struct Witness {
+    const char* module;
+    const char* check;
+    const char* shows;
+};
+
+#define WITNESS(module, check, shows) {module, check, shows},
+const Witness witnesses[] = {
+#include "witness_shows.inc"
+};
+#undef WITNESS
+
+// The row's Why: what its witness shows, measured.
+std::string why(const Guard& g) {
+    std::string module = g.package;
+    for (char& c : module) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const Witness& w : witnesses) {
+        if (module == w.module && std::strcmp(g.check, w.check) == 0) {
+            return std::string("Measured in plain C: ") + w.shows;
+        }
+    }
+    return g.why;
+}
 
 struct Departure {
     const char* methods;
@@ -128,19 +155,21 @@ the code in hexadecimal). The variable is read once, by the package initialiser;
 unset or any other value, nothing is read and nothing raised, and `getError`
 answers the errors as before. `getError` itself is never checked.
 
+- With no GL context current OpenGL ignores every call and records no error.
+  In the mode, a GL wrapper or pixel method called then raises "NoGLContext",
+  its first text the OpenGL function's name, its second "no current GL
+  context"; `getError` answers 0, as OpenGL does. Off, nothing is asked.
 - Between `begin` and `end` OpenGL answers no query without recording a new
   error, so the errors of the calls made there are read, and raised, after `end`,
   under "glEnd". The module tracks the pairs itself, a display list that opens
-  or closes one included: it notes, when the list is made, whether its last
-  `begin` or `end` leaves a pair open, and applies that at each `callList`. The
-  one case it misses is a list that opens a pair through a list it calls, which
-  was redefined after the first was made: the checks inside that pair then
-  find no error (Mesa answers none there) but record GL_INVALID_OPERATION, and
-  the pair's errors are reported late, after its `end`, with that one beside
-  them.
+  or closes one included: a list keeps, as it is made, the `begin`, `end` and
+  `callList` it holds, and `callList` runs them, a list it calls as that list
+  is when it runs, made again since or not, as OpenGL does.
 - While a display list is being made (`newList` to `endList`), the errors wait for
-  `endList`, under "glEndList": `getError` between the two can make Mesa's
-  `endList` fail.
+  `endList`, under "glEndList". Measured in plain C on this Mesa, `getError`
+  between `glNewList` and `glEndList` leaves `glEndList` working in both list
+  modes; OpenGL refuses an `endList` inside a pair that a
+  `COMPILE_AND_EXECUTE` list opened with GL_INVALID_OPERATION, asked or not.
 - A raise that returns lets the method go on; when the call left several
   errors (OpenGL keeps one flag per kind of error; Mesa keeps only the first),
   each is raised in turn.
@@ -148,8 +177,12 @@ answers the errors as before. `getError` itself is never checked.
 - GLU's and GLUT's methods read no errors: what their OpenGL calls leave is
   raised by the next GL method, under its name.
 
-Off, the mode costs each call one test of a flag: 2 or 3 instructions (see
-bench/README.md).
+Off, the mode costs each call one test of a flag and asks nothing. Measured
+with callgrind (bench's `gl_bench --count`, against a build without the test),
+the wrapper itself runs 2 instructions more in `color3f`, `translatef`,
+`vertex3f` and `isEnabled` (29 against 27, 21 against 19), and 3 more in
+`getFloatv`, `lightfv` and `selectBuffer` (25 against 22, 32 against 29), where
+it also keeps the environment in a stack slot for the raise.
 )";
 
 }  // namespace
@@ -189,7 +222,7 @@ void behaviour_page() {
     std::printf(intro, own_kinds.c_str());
     for (const Guard& g : guards) {
         std::printf("| \"%s\" | %s | %s | %s |\n", g.kind, cell(g.methods).c_str(),
-                    cell(g.when).c_str(), cell(g.why).c_str());
+                    cell(g.when).c_str(), cell(why(g)).c_str());
     }
     std::fputs(others, stdout);
     for (const Departure& d : departures) {

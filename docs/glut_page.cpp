@@ -196,12 +196,16 @@ those are, what they receive, and the order of a program's life.
    resolves its names again, but does not initialise GLUT a second time.
    When the display cannot be opened (no DISPLAY, or `-display` naming no
    server), or `-display` or `-geometry` ends the command line without a value,
+   or the last `-geometry` gives no width or no height (`abc`, `100`, `+0+0`),
    the initialiser raises "NoDisplay" or "BadCommandLine" and leaves GLUT
-   uninitialised: every method of `glut` but `_init` then raises
-   "NotInitialised" and answers in its usual form, until a later initialiser
-   opens a display. The thread that initialised GLUT is GLUT's: a method of
-   `glut` called from any other thread raises "WrongThread", whatever thread
-   environment it brings.
+   uninitialised until a later initialiser succeeds. Uninitialised, a method
+   of `glut` raises "NotInitialised" and answers in its usual form, except
+   those freeglut serves before `glutInit`: `initDisplayMode`,
+   `initWindowPosition` and `initWindowSize` (kept for the first window),
+   `getWindow` (0), the overlay methods (which do nothing), `get` of GLUT's
+   initialisation state (124) and elapsed time (700), and `_init`. The thread whose initialiser
+   ran last is GLUT's: a method of `glut`, `_init` included, called from any
+   other thread raises "WrongThread", whatever thread environment it brings.
 2. **`glut._init()`** prints `GLUT_Metaglut__init_0`, binds the GLUT receiver,
    the value of the global "GLUT/glut", and looks up the 17 methods of the first
    table below on its class. Every missing one raises "NoSuchMethod" (see
@@ -234,8 +238,10 @@ those are, what they receive, and the order of a program's life.
    manager's close button ends the process with exit status 0, as GLUT does: no
    tarsel code runs after it. Where GLUT's loop returns instead (a host that
    set freeglut's window-close action to return, and left the loop), freeglut
-   has de-initialised itself once `_mainLoop` answers: `glut` methods raise
-   "NotInitialised" until the package is initialised again.
+   has de-initialised itself once `_mainLoop` answers, and GLUT stays
+   uninitialised for the rest of the process: freeglut initialised again dies
+   within a few rounds on an X error, so a later package initialiser raises
+   "GLUTEnded" and does not call `glutInit`.
 
 ## The GLUT receiver
 

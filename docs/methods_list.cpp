@@ -1,7 +1,9 @@
 // Every native method as a row.  The generated methods come from the very
 // lists the modules are built from, their argument kinds and results from the
 // same types; the hand-written methods and the array lengths are this file's
-// own tables, checked against the lists when the rows are made.  The tables
+// own tables, checked against the lists when the rows are made, but for the
+// names the hand-written methods report: reported_names.def, which the sweep
+// reads too.  The tables
 // are constant data, not code, so that this file compiles in seconds.
 #include <GL/freeglut_std.h>
 #include <GL/gl.h>
@@ -9,12 +11,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <type_traits>
 
 #include "GLFunctions.h"
 #include "reference.h"
+#include "reported_names.h"
 
 namespace reference {
 namespace {
@@ -144,11 +148,13 @@ struct GlutCall {
     {#method, #function, glut_letters<decltype(&function)>::text},
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
+#define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 constexpr GlutCall glut_calls[] = {
 #include "shapes.def"
 #include "window_calls.def"
 };
 #undef GLUT_WINDOW_CALL
+#undef GLUT_OVERLAY_CALL
 #undef GLUT_SHAPE_CALL
 #undef GLUT_RECEIVER_CALL
 
@@ -284,21 +290,19 @@ struct Written {
     const char* arguments;
     const char* calls;
     const char* result;
-    const char* reported;
     const char* prints;
     const char* notes;
 };
 
 constexpr Written hand_written[] = {
-    {"GL_MetaLibrary_init_0", "none", "initwrappers; resolves img/RGBAPixelBuffer", "nil", "", "",
-     ""},
+    {"GL_MetaLibrary_init_0", "none", "initwrappers; resolves img/RGBAPixelBuffer", "nil", "", ""},
     {"GL_Metagl__drawPixels_5", "Integer width, height, format, type; img/RGBAPixelBuffer",
-     "glDrawPixels, after printing the call and the raster position", "nil", "glDrawPixels",
+     "glDrawPixels, after printing the call and the raster position", "nil",
      "`GL_Metagl__drawPixels_5(width,height,format,type,0xADDRESS`, then `glGet: x=X, y=Y, z=Z, "
      "w=W` and `glGet: valid=V` (V 1.000000 or 0.000000)",
      ""},
     {"GL_Metagl__readPixels_7", "Integer x, y, width, height, format, type; img/RGBAPixelBuffer",
-     "glReadPixels", "nil", "glReadPixels", "",
+     "glReadPixels", "nil", "",
      "OpenGL writes the pixels into the buffer, which must hold them: width × height × 4 bytes "
      "for `GL.RGBA()` and `GL.UNSIGNED_BYTE()`, rows bottom first; each row but the last is "
      "padded to a multiple of `PACK_ALIGNMENT` (4 unless `pixelStorei` changed it), which a row of "
@@ -306,115 +310,124 @@ constexpr Written hand_written[] = {
     {"GL_Metagl__texImage2D_9",
      "Integer target, level, components, width, height, border, format, type; "
      "img/RGBAPixelBuffer",
-     "glTexImage2D, then glGetError", "nil", "glTexImage2D",
+     "glTexImage2D, then glGetError", "nil",
      "on standard error, `GL error occurred: CODE` when glGetError gives a code", ""},
 
-    {"GLU_MetaLibrary_init_0", "none", "resolves the module's classes", "receiver", "", "", ""},
-    {"GLU_MetaGLU_FILL_0", "none", "none", "Integer 100012", "", "", ""},
-    {"GLU_MetaGLU_SMOOTH_0", "none", "none", "Integer 100000", "", "", ""},
+    {"GLU_MetaLibrary_init_0", "none", "resolves the module's classes", "receiver", "", ""},
+    {"GLU_MetaGLU_FILL_0", "none", "none", "Integer 100012", "", ""},
+    {"GLU_MetaGLU_SMOOTH_0", "none", "none", "Integer 100000", "", ""},
     {"GLU_Metaglu_perspective_4", "Float fovy, aspect, near, far", "gluPerspective", "nil",
-     "GLU_MetaFunctions_perspective_4", "`perspective = FOVY ASPECT NEAR FAR` (each as `%f`)", ""},
+     "`perspective = FOVY ASPECT NEAR FAR` (each as `%f`)", ""},
     {"GLU_Metaglu__build2DMipmaps_7",
      "Integer target, internalformat, width, height, format, type; RGBAPixelBuffer",
-     "gluBuild2DMipmaps", "nil", "GLU_glu__build2DMipmaps_7",
+     "gluBuild2DMipmaps", "nil",
      "`width=W,height=H,format=F,type=T,pixelbuf=0xADDRESS (GL_RGBA=6408, "
      "GL_UNSIGNED_BYTE=5121)`",
      ""},
-    {"GLU_MetaQuadric_createpeer_0", "none", "gluNewQuadric", "GLU/QuadricPeer", "", "", ""},
-    {"GLU_MetaQuadric_deletepeer_1", "GLU/QuadricPeer", "gluDeleteQuadric", "nil", "", "", ""},
+    {"GLU_MetaQuadric_createpeer_0", "none", "gluNewQuadric", "GLU/QuadricPeer", "", ""},
+    {"GLU_MetaQuadric_deletepeer_1", "GLU/QuadricPeer", "gluDeleteQuadric", "nil", "", ""},
     {"GLU_QuadricPeer_drawStyle_1", "Integer style",
-     "gluQuadricDrawStyle on the receiver's quadric", "nil", "GLU_MetaQuadric_drawStyle_1",
-     "`quadric draw style = 0xSTYLE`", ""},
+     "gluQuadricDrawStyle on the receiver's quadric", "nil", "`quadric draw style = 0xSTYLE`", ""},
     {"GLU_QuadricPeer_normals_1", "Integer mode", "gluQuadricNormals on the receiver's quadric",
-     "nil", "GLU_MetaQuadric_normals_1", "`quadric normals = 0xMODE`", ""},
+     "nil", "`quadric normals = 0xMODE`", ""},
     {"GLU_QuadricPeer_sphere_3", "Float radius; Integer slices, stacks",
-     "gluSphere on the receiver's quadric", "nil", "GLU_MetaQuadric_sphere_3", "", ""},
+     "gluSphere on the receiver's quadric", "nil", "", ""},
 
     {"GLUT_MetaLibrary_init_0", "none", "glutInit with the VM's command line; initwrappers",
-     "receiver", "", "`GLUT_MetaLibrary_init_0`", "see [glut.md](glut.md)"},
+     "receiver", "`GLUT_MetaLibrary_init_0`", "see [glut.md](glut.md)"},
     {"GLUT_Metaglut__init_0", "none",
-     "binds the global GLUT/glut and looks up its 17 callback methods", "receiver", "",
+     "binds the global GLUT/glut and looks up its 17 callback methods", "receiver",
      "`GLUT_Metaglut__init_0`",
      "raises \"NoSuchMethod\" for each missing method: see [glut.md](glut.md)"},
-    {"GLUT_Metaglut_idleFunc_1", "any receiver of idleCB_0, or nil", "glutIdleFunc", "nil", "", "",
-     ""},
+    {"GLUT_Metaglut_idleFunc_1", "any receiver of idleCB_0, or nil", "glutIdleFunc", "nil", "", ""},
     {"GLUT_Metaglut_menuStateFunc_1", "any receiver of menuStateCB_3, or nil",
-     "sets the receiver of the module's own glutMenuStatusFunc callback", "nil", "", "",
+     "sets the receiver of the module's own glutMenuStatusFunc callback", "nil", "",
      "with no receiver the current menu is as freeglut keeps it without a status callback: see "
      "[glut.md](glut.md)"},
     {"GLUT_Metaglut__timerFunc_2", "Integer milliseconds, value",
-     "glutTimerFunc (calls back time_1 once)", "nil", "GLUT_Metaglut_timerFunc_1", "", ""},
-    {"GLUT_Metaglut_initDisplayMode_1", "Integer mode", "glutInitDisplayMode", "nil",
-     "GLUT_GLUT_initDisplayMode_1", "", ""},
-    {"GLUT_Metaglut_initWindowPosition_2", "Integer x, y", "glutInitWindowPosition", "nil",
-     "GLUT_GLUT_initPosition_2", "", ""},
-    {"GLUT_Metaglut_initWindowSize_2", "Integer width, height", "glutInitWindowSize", "nil",
-     "GLUT_GLUT_initSize_2", "", ""},
-    {"GLUT_Metaglut__mainLoop_0", "none", "glutMainLoop", "nil, if the loop returns", "",
+     "glutTimerFunc (calls back time_1 once)", "nil", "", ""},
+    {"GLUT_Metaglut_initDisplayMode_1", "Integer mode", "glutInitDisplayMode", "nil", "", ""},
+    {"GLUT_Metaglut_initWindowPosition_2", "Integer x, y", "glutInitWindowPosition", "nil", "", ""},
+    {"GLUT_Metaglut_initWindowSize_2", "Integer width, height", "glutInitWindowSize", "nil", "",
+     ""},
+    {"GLUT_Metaglut__mainLoop_0", "none", "glutMainLoop", "nil, if the loop returns",
      "`display() called` before each redraw, `mouse(BUTTON,STATE,X,Y) called` before each mouse "
      "event",
      "does not return: see [glut.md](glut.md)"},
     {"GLUT_Metaglut__createWindow_1", "StringBuffer title",
-     "glutCreateWindow, registering the window callbacks", "GLUT/HWindow, or nil before _init", "",
+     "glutCreateWindow, registering the window callbacks", "GLUT/HWindow, or nil before _init",
      "`GLUT_Metaglut_createWindow_1(): WINDOW`", ""},
     {"GLUT_Metaglut_createWindow_5", "GLUT/HWindow parent; Integer x, y, width, height",
-     "glutCreateSubWindow", "GLUT/HWindow", "", "", "a subwindow gets no event callbacks"},
+     "glutCreateSubWindow", "GLUT/HWindow", "", "a subwindow gets no event callbacks"},
     {"GLUT_Metaglut__destroyWindow_1", "GLUT/HWindow", "glutDestroyWindow", "nil",
-     "GLUT_Metaglut_destroyWindow_1", "`GLUT_Metaglut_destroyWindow_1(WINDOW)`",
-     "destroying the last window ends the program"},
-    {"GLUT_Metaglut_postRedisplay_1", "GLUT/HWindow", "glutPostWindowRedisplay", "receiver", "", "",
+     "`GLUT_Metaglut_destroyWindow_1(WINDOW)`", "destroying the last window ends the program"},
+    {"GLUT_Metaglut_postRedisplay_1", "GLUT/HWindow", "glutPostWindowRedisplay", "receiver", "",
      ""},
-    {"GLUT_Metaglut_getWindow_0", "none", "glutGetWindow", "GLUT/HWindow", "", "", ""},
-    {"GLUT_Metaglut_setWindow_1", "GLUT/HWindow", "glutSetWindow", "receiver", "",
+    {"GLUT_Metaglut_getWindow_0", "none", "glutGetWindow", "GLUT/HWindow", "", ""},
+    {"GLUT_Metaglut_setWindow_1", "GLUT/HWindow", "glutSetWindow", "receiver",
      "`GLUT_Metaglut_setWindow_1(WINDOW)`", ""},
-    {"GLUT_Metaglut__setWindowTitle_1", "StringBuffer", "glutSetWindowTitle", "receiver", "", "",
-     ""},
-    {"GLUT_Metaglut__setIconTitle_1", "StringBuffer", "glutSetIconTitle", "receiver", "", "", ""},
-    {"GLUT_Metaglut_positionWindow_2", "Integer x, y", "glutPositionWindow", "receiver", "", "",
-     ""},
+    {"GLUT_Metaglut__setWindowTitle_1", "StringBuffer", "glutSetWindowTitle", "receiver", "", ""},
+    {"GLUT_Metaglut__setIconTitle_1", "StringBuffer", "glutSetIconTitle", "receiver", "", ""},
+    {"GLUT_Metaglut_positionWindow_2", "Integer x, y", "glutPositionWindow", "receiver", "", ""},
     {"GLUT_Metaglut_reshapeWindow_2", "Integer width, height", "glutReshapeWindow", "receiver", "",
-     "", ""},
-    {"GLUT_Metaglut_useLayer_1", "Integer layer", "glutUseLayer", "receiver", "", "", ""},
-    {"GLUT_Metaglut_postOverlayRedisplay_1", "GLUT/HWindow", "glutPostWindowOverlayRedisplay",
-     "receiver", "", "", ""},
-    {"GLUT_Metaglut__createMenu_0", "none", "glutCreateMenu (choices call back menu_1)",
-     "GLUT/HMenu", "", "", ""},
-    {"GLUT_Metaglut__destroyMenu_1", "GLUT/HMenu", "glutDestroyMenu", "receiver",
-     "GLUT_Metaglut_destroyMenu_1", "", ""},
-    {"GLUT_Metaglut_getMenu_0", "none", "glutGetMenu", "GLUT/HMenu", "", "", ""},
-    {"GLUT_Metaglut_setMenu_1", "GLUT/HMenu", "glutSetMenu", "receiver", "", "", ""},
-    {"GLUT_Metaglut__addMenuEntry_2", "StringBuffer label; Integer value", "glutAddMenuEntry",
-     "receiver", "", "", "picking the entry calls `menu_1` with the value"},
-    {"GLUT_Metaglut__addSubMenu_2", "StringBuffer label; GLUT/HMenu", "glutAddSubMenu", "receiver",
-     "", "", ""},
-    {"GLUT_Metaglut__changeToMenuEntry_3", "Integer entry; StringBuffer label; Integer value",
-     "glutChangeToMenuEntry", "receiver", "", "", "entries are numbered from 1"},
-    {"GLUT_Metaglut__changeToSubMenu_3", "Integer entry; StringBuffer label; GLUT/HMenu",
-     "glutChangeToSubMenu", "receiver", "", "", "entries are numbered from 1"},
-    {"GLUT_Metaglut_removeMenuItem_1", "Integer entry", "glutRemoveMenuItem", "receiver", "", "",
-     "entries are numbered from 1"},
-    {"GLUT_Metaglut_attachMenu_1", "GLUT/HMouseButton", "glutAttachMenu", "receiver", "", "", ""},
-    {"GLUT_Metaglut_detachMenu_1", "GLUT/HMouseButton", "glutDetachMenu", "receiver", "", "", ""},
-    {"GLUT_Metaglut_setColor_4", "Integer index; Float red, green, blue", "glutSetColor",
-     "receiver", "", "", "checks arguments 1, 2, 3, then 0"},
-    {"GLUT_Metaglut_getColor_2", "Integer index; GLUT/HRGBComp", "glutGetColor", "Float", "", "",
      ""},
-    {"GLUT_Metaglut_copyColormap_1", "GLUT/HWindow", "glutCopyColormap", "receiver", "", "", ""},
+    {"GLUT_Metaglut_useLayer_1", "Integer layer", "glutUseLayer", "receiver", "", ""},
+    {"GLUT_Metaglut_postOverlayRedisplay_1", "GLUT/HWindow", "glutPostWindowOverlayRedisplay",
+     "receiver", "", ""},
+    {"GLUT_Metaglut__createMenu_0", "none", "glutCreateMenu (choices call back menu_1)",
+     "GLUT/HMenu", "", ""},
+    {"GLUT_Metaglut__destroyMenu_1", "GLUT/HMenu", "glutDestroyMenu", "receiver", "", ""},
+    {"GLUT_Metaglut_getMenu_0", "none", "glutGetMenu", "GLUT/HMenu", "", ""},
+    {"GLUT_Metaglut_setMenu_1", "GLUT/HMenu", "glutSetMenu", "receiver", "", ""},
+    {"GLUT_Metaglut__addMenuEntry_2", "StringBuffer label; Integer value", "glutAddMenuEntry",
+     "receiver", "", "picking the entry calls `menu_1` with the value"},
+    {"GLUT_Metaglut__addSubMenu_2", "StringBuffer label; GLUT/HMenu", "glutAddSubMenu", "receiver",
+     "", ""},
+    {"GLUT_Metaglut__changeToMenuEntry_3", "Integer entry; StringBuffer label; Integer value",
+     "glutChangeToMenuEntry", "receiver", "", "entries are numbered from 1"},
+    {"GLUT_Metaglut__changeToSubMenu_3", "Integer entry; StringBuffer label; GLUT/HMenu",
+     "glutChangeToSubMenu", "receiver", "", "entries are numbered from 1"},
+    {"GLUT_Metaglut_removeMenuItem_1", "Integer entry", "glutRemoveMenuItem", "receiver", "",
+     "entries are numbered from 1"},
+    {"GLUT_Metaglut_attachMenu_1", "GLUT/HMouseButton", "glutAttachMenu", "receiver", "", ""},
+    {"GLUT_Metaglut_detachMenu_1", "GLUT/HMouseButton", "glutDetachMenu", "receiver", "", ""},
+    {"GLUT_Metaglut_setColor_4", "Integer index; Float red, green, blue", "glutSetColor",
+     "receiver", "", "checks arguments 1, 2, 3, then 0"},
+    {"GLUT_Metaglut_getColor_2", "Integer index; GLUT/HRGBComp", "glutGetColor", "Float", "", ""},
+    {"GLUT_Metaglut_copyColormap_1", "GLUT/HWindow", "glutCopyColormap", "receiver", "", ""},
     {"GLUT_Metaglut_bitmapCharacter_2", "GLUT/HBitmapFont; Char", "glutBitmapCharacter", "receiver",
-     "", "", ""},
-    {"GLUT_Metaglut_bitmapWitdh_2", "GLUT/HBitmapFont; Char", "glutBitmapWidth", "Integer", "", "",
+     "", ""},
+    {"GLUT_Metaglut_bitmapWitdh_2", "GLUT/HBitmapFont; Char", "glutBitmapWidth", "Integer", "",
      "`Witdh` is the method's intended spelling"},
     {"GLUT_Metaglut_strokeCharacter_2", "GLUT/HStrokeFont; Char", "glutStrokeCharacter", "receiver",
-     "", "", ""},
-    {"GLUT_Metaglut_strokeWitdh_2", "GLUT/HStrokeFont; Char", "glutStrokeWidth", "Integer", "", "",
+     "", ""},
+    {"GLUT_Metaglut_strokeWitdh_2", "GLUT/HStrokeFont; Char", "glutStrokeWidth", "Integer", "",
      "`Witdh` is the method's intended spelling"},
-    {"GLUT_Metaglut_get_1", "Integer state", "glutGet", "Integer", "", "", ""},
-    {"GLUT_Metaglut_layerGet_1", "Integer state", "glutLayerGet", "Integer", "", "", ""},
-    {"GLUT_Metaglut_deviceGet_1", "Integer state", "glutDeviceGet", "Integer", "", "", ""},
-    {"GLUT_Metaglut_getModifiers_0", "none", "glutGetModifiers", "Integer", "", "", ""},
+    {"GLUT_Metaglut_get_1", "Integer state", "glutGet", "Integer", "", ""},
+    {"GLUT_Metaglut_layerGet_1", "Integer state", "glutLayerGet", "Integer", "", ""},
+    {"GLUT_Metaglut_deviceGet_1", "Integer state", "glutDeviceGet", "Integer", "", ""},
+    {"GLUT_Metaglut_getModifiers_0", "none", "glutGetModifiers", "Integer", "", ""},
     {"GLUT_Metaglut__extensionSupported_1", "StringBuffer name", "glutExtensionSupported",
-     "Integer", "", "", ""},
+     "Integer", "", ""},
 };
+
+// The name a hand-written method's checks report; the table has a row for
+// every hand-written method and no other.
+std::string reported_name(const char* export_name) {
+    const reported_names::Row* row = reported_names::find(export_name);
+    if (!row) fail(std::string("reported_names.def has no row for ") + export_name);
+    return row->name;
+}
+
+void check_reported_names() {
+    for (const reported_names::Row& r : reported_names::rows) {
+        const bool written = std::any_of(
+            std::begin(hand_written), std::end(hand_written),
+            [&](const Written& w) { return std::strcmp(w.export_name, r.export_name) == 0; });
+        if (!written)
+            fail(std::string("reported_names.def names no hand-written method: ") + r.export_name);
+    }
+}
 
 const char* handle_class(const std::string& cache) {
     static const std::map<std::string, const char*> classes = {
@@ -491,9 +504,10 @@ std::vector<Method> methods() {
     for (const Handle& h : glut_handles) {
         rows.push_back({h.export_name, "none", "", "none", handle_class(h.cache), "", "", ""});
     }
+    check_reported_names();
     for (const Written& w : hand_written) {
-        rows.push_back(
-            {w.export_name, w.arguments, "", w.calls, w.result, w.reported, w.prints, w.notes});
+        rows.push_back({w.export_name, w.arguments, "", w.calls, w.result,
+                        reported_name(w.export_name), w.prints, w.notes});
     }
     for (Method& m : rows) {
         if (m.reported == m.export_name) m.reported.clear();
@@ -503,8 +517,8 @@ std::vector<Method> methods() {
 
 std::vector<std::string> hand_written_reported_names() {
     std::vector<std::string> names;
-    for (const Written& w : hand_written) {
-        if (*w.reported) names.push_back(w.reported);
+    for (const reported_names::Row& r : reported_names::rows) {
+        if (*r.name && std::strcmp(r.name, r.export_name) != 0) names.push_back(r.name);
     }
     return names;
 }

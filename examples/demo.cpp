@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <string>
 
 #include "png_file.h"
@@ -32,6 +34,7 @@ class Scene {
 public:
     Scene(tarsel::Vm& vm, Options options) : p_(vm), options_(std::move(options)) {}
 
+    void load();
     void define_callbacks();
     void start();
 
@@ -73,25 +76,49 @@ private:
 
 int arg(const tarsel::Frame& f, int i) { return tsl::int_payload(f.args[i]); }
 
+const char* program_name = "tarsel_demo";
+
+// What stopped the demo, on standard error.
+void report(const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program_name, e.what());
+    const auto* raised = dynamic_cast<const Raised*>(&e);
+    if (raised && raised->kind() == "NoDisplay") {
+        std::fprintf(stderr, "%s: unset DISPLAY to render headless, on an X server of its own\n",
+                     program_name);
+    }
+}
+
+void Scene::load() {
+    for (const char* package : {"GL", "GLU", "GLUT"}) p_.load(package);
+}
+
 void Scene::define_callbacks() {
-    tarsel::Vm& vm = p_.vm();
-    const char* glut = "GLUT/glut";
-    vm.define_method(glut, "display_0", [this](const tarsel::Frame&) { display(); });
-    vm.define_method(glut, "reshape_2",
-                     [this](const tarsel::Frame& f) { reshape(arg(f, 0), arg(f, 1)); });
-    vm.define_method(glut, "keyboard_3", [this](const tarsel::Frame& f) { keyboard(arg(f, 0)); });
-    vm.define_method(glut, "mouse_4", [this](const tarsel::Frame& f) {
-        mouse(arg(f, 0), arg(f, 1), arg(f, 2), arg(f, 3));
-    });
-    vm.define_method(glut, "motion_2",
-                     [this](const tarsel::Frame& f) { motion(arg(f, 0), arg(f, 1)); });
-    vm.define_method(glut, "time_1", [this](const tarsel::Frame&) { time(); });
-    vm.define_method(glut, "menu_1", [this](const tarsel::Frame& f) { menu(arg(f, 0)); });
+    // A raise inside GLUT's loop ends the demo there: freeglut's frames are
+    // no place for an exception to pass.
+    auto on = [this](const char* key, std::function<void(const tarsel::Frame&)> body) {
+        p_.vm().define_method("GLUT/glut", key, [body](const tarsel::Frame& f) {
+            try {
+                body(f);
+            } catch (const std::exception& e) {
+                report(e);
+                std::exit(1);
+            }
+        });
+    };
+    on("display_0", [this](const tarsel::Frame&) { display(); });
+    on("reshape_2", [this](const tarsel::Frame& f) { reshape(arg(f, 0), arg(f, 1)); });
+    on("keyboard_3", [this](const tarsel::Frame& f) { keyboard(arg(f, 0)); });
+    on("mouse_4",
+       [this](const tarsel::Frame& f) { mouse(arg(f, 0), arg(f, 1), arg(f, 2), arg(f, 3)); });
+    on("motion_2", [this](const tarsel::Frame& f) { motion(arg(f, 0), arg(f, 1)); });
+    on("time_1", [this](const tarsel::Frame&) { time(); });
+    on("menu_1", [this](const tarsel::Frame& f) { menu(arg(f, 0)); });
     // Events the scene does not use still need a method, or _init reports it missing.
     for (const char* key :
          {"passiveMotion_2", "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3",
           "spaceballButton_2", "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4"}) {
-        vm.define_method(glut, key, [](const tarsel::Frame&) {});
+        on(key, [](const tarsel::Frame&) {});
     }
 }
 
@@ -373,12 +400,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no display, and Xvfb could not be started\n", argv[0]);
         return 1;
     }
+    demo::program_name = argv[0];
     tarsel::VmOptions vm_options;
     vm_options.command_line = {argv[0]};
     tarsel::Vm vm(vm_options);
-    for (const char* package : {"GL", "GLU", "GLUT"}) vm.load(package);
     demo::Scene scene(vm, options);
-    scene.define_callbacks();
-    scene.start();
+    try {
+        scene.load();
+        scene.define_callbacks();
+        scene.start();
+    } catch (const std::exception& e) {
+        demo::report(e);
+        return 1;
+    }
     return 0;
 }

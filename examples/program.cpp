@@ -1,8 +1,11 @@
 #include "program.h"
 
-#include <stdexcept>
-
 namespace demo {
+
+void Program::load(const char* package) {
+    vm_.load(package);
+    check(std::string(package) + "'s package initialiser");
+}
 
 tsl_object_t Program::call(const char* package, const char* cls, const char* method,
                            const Args& args) {
@@ -14,7 +17,16 @@ tsl_object_t Program::call_on(tsl_object_t* self, const char* package, const cha
     return value_of(vm_.call_on(self, package, cls, method, args), method);
 }
 
+void Program::check(const std::string& call) {
+    const std::vector<tarsel::Error>& errors = vm_.errors();
+    if (errors.size() == errors_seen_) return;
+    const tarsel::Error& e = errors[errors_seen_];
+    errors_seen_ = errors.size();
+    throw Raised(call + " raised " + e.kind + ": " + e.text1 + ": " + e.text2, e.kind);
+}
+
 tsl_object_t Program::value_of(const tarsel::Result& r, const char* method) {
+    check(method);
     if (r.form == tarsel::Form::other) {
         throw std::runtime_error(std::string(method) + " answered no value");
     }

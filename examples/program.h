@@ -4,6 +4,7 @@
 #ifndef TARSEL_EXAMPLES_PROGRAM_H
 #define TARSEL_EXAMPLES_PROGRAM_H
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,26 @@ namespace demo {
 
 using Args = std::vector<tsl_object_t>;
 
+// A runtime error a native method raised, as the VM would show it to the
+// program: the demo has no way on after one.
+class Raised : public std::runtime_error {
+public:
+    Raised(const std::string& what, std::string kind)
+        : std::runtime_error(what), kind_(std::move(kind)) {}
+    const std::string& kind() const { return kind_; }
+
+private:
+    std::string kind_;
+};
+
 class Program {
 public:
     explicit Program(tarsel::Vm& vm) : vm_(vm) {}
 
+    // Loads a package, as the VM does when the program first names it.
+    void load(const char* package);
+
+    // Every call throws Raised when the method raised.
     // `package` is "GL", "GLU" or "GLUT"; `cls` a class of it ("gl", "GL", "glut" ...).
     tsl_object_t call(const char* package, const char* cls, const char* method,
                       const Args& args = {});
@@ -44,9 +61,12 @@ public:
     tarsel::Vm& vm() { return vm_; }
 
 private:
-    static tsl_object_t value_of(const tarsel::Result& r, const char* method);
+    // Throws Raised for the first error raised since the last call.
+    void check(const std::string& call);
+    tsl_object_t value_of(const tarsel::Result& r, const char* method);
 
     tarsel::Vm& vm_;
+    std::size_t errors_seen_ = 0;
 };
 
 }  // namespace demo

@@ -15,7 +15,7 @@
 #include "argconv.h"
 #include "errors.h"
 #include "preconditions.h"
-#include "tsl_native.h"
+#include "tsl_fast_check.h"
 
 namespace gl_functions {
 

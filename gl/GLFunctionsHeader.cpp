@@ -80,7 +80,7 @@ TSL_NATIVE(GL_Metagl__texImage2D_9) {
     const GLenum type = static_cast<GLenum>(init_iscalar(threadenv, argv, 7, name));
     const auto pixels = tsl::address_arg(threadenv, argv, 8, pixelbuffer_class, name);
 
-    if (pixels && gl_preconditions::texture_fits(threadenv, name, width, height, border))
+    if (pixels && gl_preconditions::texture_fits(threadenv, name, width, height))
         glTexImage2D(target, level, components, width, height, border, format, type, *pixels);
     // Outside the error mode, the one place OpenGL's error state is read:
     // right after the upload.  In it, the error is raised too, and any

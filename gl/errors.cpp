@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "client_state.h"
+#include "context.h"
 
 namespace gl_errors {
 
@@ -46,9 +47,13 @@ void read_setting() {
     raising = setting && (!std::strcmp(setting, "raise") || !std::strcmp(setting, "1"));
 }
 
-// OpenGL keeps one flag per kind of error, so a loop of one turn per kind
-// reads them all.
+// With no current context OpenGL ignores every call and records no error:
+// the call reached nothing.  Else OpenGL keeps one flag per kind of error,
+// so a loop of one turn per kind reads them all.
 void raise_pending(tsl_threadenv_t* const* threadenv, const char* function) {
+    if (!gl_context::current()) {
+        return tsl::raise_error(*threadenv, "NoGLContext", function, "no current GL context");
+    }
     if (client_state::pair_open || client_state::compiling) return;
     for (std::size_t turn = 0; turn < std::size(error_names); ++turn) {
         const GLenum error = glGetError();

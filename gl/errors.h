@@ -2,9 +2,10 @@
 // to "raise" (or "1") when the package is initialised, every wrapper but
 // getError, and every pixel method, reads glGetError after its OpenGL call
 // and raises "GLError" for each error, naming the OpenGL function and the
-// error.  Inside a pair, and while a display list is made, the errors wait
+// error, or "NoGLContext" when no GL context is current and the call reached
+// nothing.  Inside a pair, and while a display list is made, the errors wait
 // for the glEnd or glEndList that ends it.  Off, a call pays one test of a
-// flag.
+// flag and asks nothing.
 #ifndef TARSEL_GL_ERRORS_H
 #define TARSEL_GL_ERRORS_H
 

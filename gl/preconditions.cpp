@@ -1,46 +1,31 @@
 #include "preconditions.h"
 
+#include "tsl_preconditions.h"
+#include "tsl_texture_size.h"
+
 namespace gl_preconditions {
 
 namespace {
 
-enum class Precondition {
-#define GL_PRECONDITION(check, ...) check,
+struct Precondition {
+#define GL_PRECONDITION TSL_PRECONDITION_ROW
 #include "preconditions.def"
 #undef GL_PRECONDITION
 };
-
-const char* const error_kinds[] = {
-#define GL_PRECONDITION(check, kind, ...) kind,
-#include "preconditions.def"
-#undef GL_PRECONDITION
-};
-
-const char* kind_of(Precondition precondition) {
-    return error_kinds[static_cast<int>(precondition)];
-}
 
 }  // namespace
 
 void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function) {
-    tsl::raise_formatted(threadenv, kind_of(Precondition::client_arrays_have_storage), function,
-                         "the %s array is enabled but has no storage",
-                         client_state::first_name(client_state::without_storage()));
+    refuse_formatted(threadenv, Precondition::client_arrays_have_storage, function,
+                     "the %s array is enabled but has no storage",
+                     client_state::first_name(client_state::without_storage()));
 }
 
-bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width, GLsizei height,
-                  GLint border) {
-    if (client_state::pair_open) return true;
-    // What the query leaves with no current context, where OpenGL answers none.
-    constexpr GLint unanswered = -1;
-    GLint most = unanswered;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    if (most == unanswered) return true;
-    const GLint limit = most + (border == 1 ? 2 : 0);
-    if (width <= limit && height <= limit) return true;
-    tsl::raise_formatted(threadenv, kind_of(Precondition::texture_fits), function,
-                         "%dx%d is above the maximum texture size, %d", width, height, most);
-    return false;
+void refuse_texture(tsl_threadenv_t* threadenv, const char* function, GLsizei width,
+                    GLsizei height) {
+    refuse_formatted(threadenv, Precondition::texture_fits, function,
+                     "%dx%d: Mesa ends the process on a width or height of %lld or more", width,
+                     height, tsl::texture_extent_ending_process);
 }
 
 }  // namespace gl_preconditions

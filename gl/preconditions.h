@@ -7,6 +7,7 @@
 
 #include "client_state.h"
 #include "tsl_native.h"
+#include "tsl_texture_size.h"
 
 namespace gl_preconditions {
 
@@ -26,13 +27,18 @@ inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* f
 }
 
 // ---- Texture sizes ----------------------------------------------------------------
+// A size that Mesa survives, whatever else the call holds: every call below
+// the bound goes to OpenGL, which records its own errors.
 
-// A width and height within OpenGL's maximum texture size (with room for a
-// border of 1), as the query answers it.  Between glBegin and glEnd, where
-// OpenGL takes no texture and answers no query, and with no current context,
-// where it does nothing with the call, nothing is asked and the call goes on.
-bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width, GLsizei height,
-                  GLint border);
+void refuse_texture(tsl_threadenv_t* threadenv, const char* function, GLsizei width,
+                    GLsizei height);
+
+inline bool texture_fits(tsl_threadenv_t* threadenv, const char* function, GLsizei width,
+                         GLsizei height) {
+    if (!tsl::texture_ends_process(width, height)) return true;
+    refuse_texture(threadenv, function, width, height);
+    return false;
+}
 
 }  // namespace gl_preconditions
 

@@ -9,25 +9,16 @@
 
 #include "quadrics.h"
 #include "tsl_native.h"
+#include "tsl_preconditions.h"
+#include "tsl_texture_size.h"
 
 namespace tarsel_glu {
 
-enum class Precondition {
-#define GLU_PRECONDITION(check, kind, ...) check,
+struct Precondition {
+#define GLU_PRECONDITION TSL_PRECONDITION_ROW
 #include "preconditions.def"
 #undef GLU_PRECONDITION
 };
-
-inline constexpr const char* precondition_kinds[] = {
-#define GLU_PRECONDITION(check, kind, ...) kind,
-#include "preconditions.def"
-#undef GLU_PRECONDITION
-};
-
-[[gnu::cold, gnu::noinline]] inline void refuse(tsl_threadenv_t* threadenv, Precondition check,
-                                                const char* function, const char* what) {
-    tsl::raise_error(threadenv, precondition_kinds[static_cast<int>(check)], function, what);
-}
 
 // Whether the window system's library that made a context current reports
 // one.  That library is loaded whenever a context is current, so only loaded
@@ -80,14 +71,18 @@ inline bool is_live_quadric(tsl_threadenv_t* threadenv, const char* function,
     return false;
 }
 
-// Asked once OpenGL answers.
+// GLU tries textures of about the image's size on OpenGL before it scales
+// the image down to what fits: a size Mesa cannot survive ends the process
+// there, and every other one works.
 inline bool texture_fits(tsl_threadenv_t* threadenv, const char* function, int width, int height) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    if (width <= most && height <= most) return true;
-    tsl::raise_formatted(threadenv,
-                         precondition_kinds[static_cast<int>(Precondition::texture_fits)], function,
-                         "%dx%d is above the maximum texture size, %d", width, height, most);
+    if (!tsl::texture_ends_process(tsl::glu_first_tried(width), tsl::glu_first_tried(height))) {
+        return true;
+    }
+    refuse_formatted(threadenv, Precondition::texture_fits, function,
+                     "%dx%d: GLU tries %lldx%lld on OpenGL, and Mesa ends the process on a width "
+                     "or height of %lld or more",
+                     width, height, tsl::glu_first_tried(width), tsl::glu_first_tried(height),
+                     tsl::texture_extent_ending_process);
     return false;
 }
 

@@ -27,8 +27,14 @@ std::vector<char*> glut_argv;
 void initialise_glut(tsl_threadenv_t* threadenv) {
     int argc = tarsel_system_vmargc();
     char** vm_argv = tarsel_system_vmargv();
-    _XDisplay* display = display_opens(threadenv, "glutInit", argc, vm_argv);
+    GlutOptions options;
+    if (!command_line_complete(threadenv, "glutInit", argc, vm_argv, options)) return;
+    _XDisplay* display = display_opens(threadenv, "glutInit", options.display);
     if (!display) return;
+    if (!geometry_gives_size(threadenv, "glutInit", options.geometry)) {
+        close_display(display);
+        return;
+    }
     glut_argv.assign(vm_argv, vm_argv + argc);
     glut_argv.push_back(nullptr);
     glutInit(&argc, glut_argv.data());
@@ -45,12 +51,13 @@ bool look_up_glut_callback(const CallbackRow& row) {
 
 }  // namespace
 
-// GLUT ends the process on a second glutInit; a loop that returned has
-// de-initialised it, and then it starts afresh, as it does when an earlier
-// initialiser found no display.
+// GLUT ends the process on a second glutInit while it is initialised; one
+// that opened no display or refused its command line leaves it to a later
+// initialiser.  Once a loop has returned, it stays uninitialised.
 TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     std::puts("GLUT_MetaLibrary_init_0");
     if (!on_glut_thread(threadenv, "glutInit")) return self;
+    glut_owner = this_thread();
     glut_threadenv = threadenv;
     for (const CallbackRow& row : callback_rows)
         *row.mid = tsl_threadenv_getsym(threadenv, row.key);
@@ -58,14 +65,20 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
 #undef GLUT_RESOLVE_CACHE
     initwrappers(threadenv);
-    if (!glutGet(GLUT_INIT_STATE)) initialise_glut(threadenv);
+    if (!glutGet(GLUT_INIT_STATE) && glut_not_ended(threadenv, "glutInit"))
+        initialise_glut(threadenv);
     return self;
 }
 
 // Missing methods are raised only once every lookup is done, the Heap class
 // loaded and the receiver records pinned: a raise that does not return must
-// not leave the receivers unrooted or the later callbacks unresolved.
+// not leave the receivers unrooted or the later callbacks unresolved.  From
+// another thread it would rewrite what the loop's callbacks read.
 TSL_NATIVE(GLUT_Metaglut__init_0) {
+    if (!on_owner_thread()) {
+        refuse(threadenv, Precondition::on_glut_thread, "_init", other_thread);
+        return self;
+    }
     std::puts("GLUT_Metaglut__init_0");
     glut_obj =
         tsl_threadenv_get_global4sym(threadenv, tsl_threadenv_getsym(threadenv, "GLUT/glut"));

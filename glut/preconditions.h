@@ -50,15 +50,35 @@ template <class... Values>
 // ---- GLUT itself ------------------------------------------------------------
 
 // The thread pointer of the operating-system thread whose package initialiser
-// initialised freeglut, and 0 while freeglut is not initialised, which no
+// ran last, 0 before any has run: the thread every method must come from.
+inline uintptr_t glut_owner = 0;
+
+// glut_owner while freeglut is initialised, and 0 otherwise, which no
 // thread's pointer is: one compare tells both.  Only that thread writes it.
 inline uintptr_t glut_thread = 0;
+
+// Set for good once freeglut has been de-initialised: it cannot be
+// initialised again in the same process.
+inline bool glut_has_ended = false;
 
 inline uintptr_t this_thread() { return reinterpret_cast<uintptr_t>(__builtin_thread_pointer()); }
 
 inline bool glut_usable() { return this_thread() == glut_thread; }
 
+// For methods whose freeglut functions need no glutInit.
+inline bool on_owner_thread() { return glut_owner == 0 || this_thread() == glut_owner; }
+
+// freeglut is de-initialised, as after a main loop that returned: its
+// windows, menus and timers are gone, every method that needs glutInit
+// refuses from now on, and no package initialiser starts it again.
+inline void end_glut() {
+    glut_ended();
+    glut_thread = 0;
+    glut_has_ended = true;
+}
+
 inline constexpr char other_thread[] = "GLUT was initialised on another thread";
+inline constexpr char uninitialised[] = "GLUT is not initialised";
 
 // What a refused method answers in place of its usual result.
 enum class Answer { receiver, nil, integer, real, window, menu };
@@ -67,8 +87,8 @@ enum class Answer { receiver, nil, integer, real, window, menu };
                                                                   tsl_object_t* self,
                                                                   const char* function,
                                                                   Answer answer) {
-    if (glut_thread == 0) {
-        refuse(threadenv, Precondition::glut_initialised, function, "GLUT is not initialised");
+    if (on_owner_thread()) {
+        refuse(threadenv, Precondition::glut_initialised, function, uninitialised);
     } else {
         refuse(threadenv, Precondition::on_glut_thread, function, other_thread);
     }
@@ -89,6 +109,14 @@ enum class Answer { receiver, nil, integer, real, window, menu };
     return tsl::nil();
 }
 
+// For a method that reaches freeglut uninitialised only on some paths; its
+// caller is on the owner's thread already.
+inline bool glut_initialised(tsl_threadenv_t* threadenv, const char* function) {
+    if (glut_thread != 0) return true;
+    refuse(threadenv, Precondition::glut_initialised, function, uninitialised);
+    return false;
+}
+
 // A package initialiser on another thread than the one GLUT is initialised
 // on changes nothing.
 inline bool on_glut_thread(tsl_threadenv_t* threadenv, const char* function) {
@@ -97,12 +125,32 @@ inline bool on_glut_thread(tsl_threadenv_t* threadenv, const char* function) {
     return false;
 }
 
-// Opens the display that glutInit will open, as freeglut reads the command
-// line: the last `-display` names it, else DISPLAY does.  The connection is
-// held until GLUT has its own, so that a server that resets when its last
-// client leaves does not reset in between.  Null once refused.
-_XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv);
+inline bool glut_not_ended(tsl_threadenv_t* threadenv, const char* function) {
+    if (!glut_has_ended) return true;
+    refuse(threadenv, Precondition::glut_not_ended, function,
+           "GLUT's main loop has returned, and freeglut cannot start again in this process");
+    return false;
+}
+
+// What glutInit reads of the VM's command line: the last -display and the
+// last -geometry, null where there is none.
+struct GlutOptions {
+    const char* display = nullptr;
+    const char* geometry = nullptr;
+};
+
+// freeglut ends the process at -display or -geometry without a value.
+bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv,
+                           GlutOptions& options);
+
+// Opens the display that glutInit will open: the one named, else DISPLAY's.
+// The connection is held until GLUT has its own, so that a server that resets
+// when its last client leaves does not reset in between.  Null once refused.
+_XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, const char* name);
 void close_display(_XDisplay* display);
+
+// freeglut sets the first window's size from -geometry whatever Xlib parsed.
+bool geometry_gives_size(tsl_threadenv_t* threadenv, const char* function, const char* geometry);
 
 // After a destroy left freeglut with no current window, the destroyed
 // window's context may still be current: GL calls would then reach a

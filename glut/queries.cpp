@@ -2,6 +2,8 @@
 // push it before any check; a rejected font or extension name is never used
 // as an address: GLUT is not called and the value stays the Integer 0.
 #include <GL/freeglut_std.h>
+// GLUT_INIT_STATE
+#include <GL/freeglut_ext.h>
 
 #include "argconv.h"
 #include "method.h"
@@ -44,11 +46,19 @@ bool reads_joysticks(state_query query, GLenum state) {
            (state == GLUT_JOYSTICK_BUTTONS || state == GLUT_JOYSTICK_AXES);
 }
 
+// glutGet answers these before it checks that freeglut is initialised.
+bool answered_uninitialised(state_query query, GLenum state) {
+    return query == glutGet && (state == GLUT_INIT_STATE || state == GLUT_ELAPSED_TIME);
+}
+
 tsl_object_t* state_of(tsl_threadenv_t* threadenv, tsl_object_t* argv, state_query query,
                        const char* function, const char* name) {
     tsl_object_t* slot = tsl::push_value(threadenv, integer, 0);
     check_args(threadenv, argv, name, {integer});
     const auto state = static_cast<GLenum>(number_arg(argv, 0));
+    if (!answered_uninitialised(query, state) && !glut_initialised(threadenv, function)) {
+        return slot;
+    }
     if (query == glutGet && state == full_screen && !has_current_window(threadenv, function)) {
         return slot;
     }
@@ -107,7 +117,7 @@ GLUT_METHOD(GLUT_Metaglut_strokeWitdh_2, "glutStrokeWidth", integer) {
                     "GLUT_Metaglut_strokeWitdh_2");
 }
 
-GLUT_METHOD(GLUT_Metaglut_get_1, "glutGet", integer) {
+GLUT_PREINIT_METHOD(GLUT_Metaglut_get_1, "glutGet", integer) {
     return state_of(threadenv, argv, glutGet, "glutGet", "GLUT_Metaglut_get_1");
 }
 

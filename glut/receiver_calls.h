@@ -60,6 +60,12 @@ bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& me
         return self;                                                                             \
     }
 
+#define GLUT_OVERLAY_CALL(method, function)                            \
+    GLUT_PREINIT_METHOD(GLUT_Metaglut_##method, #function, receiver) { \
+        function();                                                    \
+        return self;                                                   \
+    }
+
 #define GLUT_SHAPE_CALL(method, function, mesh)                                            \
     GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                             \
         const auto arguments =                                                             \

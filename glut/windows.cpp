@@ -29,19 +29,21 @@ bool lies_inside(int inner, int outer) {
 
 #include "window_calls.def"
 
-GLUT_METHOD(GLUT_Metaglut_initDisplayMode_1, "glutInitDisplayMode", nil) {
+// freeglut keeps the first window's settings before glutInit too, and serves
+// getWindow (0) and the overlay methods (which do nothing).
+GLUT_PREINIT_METHOD(GLUT_Metaglut_initDisplayMode_1, "glutInitDisplayMode", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initDisplayMode_1", {integer});
     glutInitDisplayMode(static_cast<unsigned>(number_arg(argv, 0)));
     return tsl::nil();
 }
 
-GLUT_METHOD(GLUT_Metaglut_initWindowPosition_2, "glutInitWindowPosition", nil) {
+GLUT_PREINIT_METHOD(GLUT_Metaglut_initWindowPosition_2, "glutInitWindowPosition", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initPosition_2", {integer, integer});
     glutInitWindowPosition(number_arg(argv, 0), number_arg(argv, 1));
     return tsl::nil();
 }
 
-GLUT_METHOD(GLUT_Metaglut_initWindowSize_2, "glutInitWindowSize", nil) {
+GLUT_PREINIT_METHOD(GLUT_Metaglut_initWindowSize_2, "glutInitWindowSize", nil) {
     check_args(threadenv, argv, "GLUT_GLUT_initSize_2", {integer, integer});
     if (!initial_size_fits(threadenv, "glutInitWindowSize", number_arg(argv, 0),
                            number_arg(argv, 1)))
@@ -55,13 +57,14 @@ GLUT_METHOD(GLUT_Metaglut__mainLoop_0, "glutMainLoop", nil) {
         return tsl::nil();
     registry.loop_running = true;
     glutMainLoop();
-    glut_ended();
-    glut_thread = 0;
+    end_glut();
     return tsl::nil();
 }
 
-GLUT_METHOD(GLUT_Metaglut__createWindow_1, "glutCreateWindow", nil) {
-    if (!glut_threadenv || !glut_obj) return tsl::nil();
+// A module not yet bound answers nil before anything else, uninitialised or not.
+GLUT_PREINIT_METHOD(GLUT_Metaglut__createWindow_1, "glutCreateWindow", nil) {
+    if (!glut_threadenv || !glut_obj || !glut_initialised(threadenv, "glutCreateWindow"))
+        return tsl::nil();
     const char* title = string_arg(threadenv, argv, 0, "GLUT_Metaglut__createWindow_1");
     if (!title) return tsl::nil();
     if (!title_fits(threadenv, "glutCreateWindow", title) ||
@@ -121,7 +124,7 @@ GLUT_METHOD(GLUT_Metaglut_postRedisplay_1, "glutPostWindowRedisplay", receiver) 
     return self;
 }
 
-GLUT_METHOD(GLUT_Metaglut_getWindow_0, "glutGetWindow", window) {
+GLUT_PREINIT_METHOD(GLUT_Metaglut_getWindow_0, "glutGetWindow", window) {
     return push_handle(threadenv, hwindow_class, glutGetWindow());
 }
 
@@ -165,13 +168,14 @@ GLUT_METHOD(GLUT_Metaglut_reshapeWindow_2, "glutReshapeWindow", receiver) {
     return self;
 }
 
-GLUT_METHOD(GLUT_Metaglut_useLayer_1, "glutUseLayer", receiver) {
+GLUT_PREINIT_METHOD(GLUT_Metaglut_useLayer_1, "glutUseLayer", receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_useLayer_1", {integer});
     glutUseLayer(static_cast<GLenum>(number_arg(argv, 0)));
     return self;
 }
 
-GLUT_METHOD(GLUT_Metaglut_postOverlayRedisplay_1, "glutPostWindowOverlayRedisplay", receiver) {
+GLUT_PREINIT_METHOD(GLUT_Metaglut_postOverlayRedisplay_1, "glutPostWindowOverlayRedisplay",
+                    receiver) {
     check_args(threadenv, argv, "GLUT_Metaglut_postOverlayRedisplay_1", {hwindow_class});
     glutPostWindowOverlayRedisplay(number_arg(argv, 0));
     return self;

@@ -2,8 +2,10 @@
 // define methods, which then never see Xlib's macros.
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "preconditions.h"
 
@@ -16,26 +18,57 @@ const char* const geometry_option = "-geometry";
 
 }  // namespace
 
-// freeglut's two options with a value end the process when the value is
-// missing; of the -display options the last names the display.
-_XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv) {
-    const char* name = nullptr;
+bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv,
+                           GlutOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const bool names_display = std::strcmp(argv[i], display_option) == 0;
         if (!names_display && std::strcmp(argv[i], geometry_option) != 0) continue;
         if (++i == argc) {
             refuse_formatted(threadenv, Precondition::command_line_complete, function,
                              "%s ends the command line without a value", argv[i - 1]);
-            return nullptr;
+            return false;
         }
-        if (names_display) name = argv[i];
+        (names_display ? options.display : options.geometry) = argv[i];
     }
+    return true;
+}
+
+_XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, const char* name) {
     Display* display = XOpenDisplay(name);
     if (!display) {
         refuse_formatted(threadenv, Precondition::display_opens, function,
                          "cannot open display \"%s\"", XDisplayName(name));
     }
     return display;
+}
+
+// Unless XParseGeometry gives both, freeglut stores as the size two locals
+// it never set.  A position is stored only where given, and moved from the
+// far edge only by the size, so the size is all that must be there.  freeglut
+// keeps the size as ints: 4294967295 becomes -1, and -1 by -1 reads as its
+// default size while X is asked for 65535 by 65535.
+bool geometry_gives_size(tsl_threadenv_t* threadenv, const char* function, const char* geometry) {
+    if (!geometry) return true;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    const int given = XParseGeometry(geometry, &x, &y, &width, &height);
+    const bool has_width = (given & WidthValue) != 0;
+    const bool has_height = (given & HeightValue) != 0;
+    if (!has_width || !has_height) {
+        refuse_formatted(threadenv, Precondition::geometry_gives_size, function,
+                         "-geometry %s gives no %s", geometry,
+                         has_width    ? "height"
+                         : has_height ? "width"
+                                      : "width and no height");
+        return false;
+    }
+    constexpr unsigned largest = std::numeric_limits<int>::max();
+    if (width <= largest && height <= largest) return true;
+    refuse_formatted(threadenv, Precondition::geometry_gives_size, function,
+                     "-geometry %s gives a size above %u", geometry, largest);
+    return false;
 }
 
 void close_display(_XDisplay* display) { XCloseDisplay(display); }

@@ -112,14 +112,20 @@ inline void resolve_class(tsl_threadenv_t* threadenv, tsl_sym_t& cache, const ch
 
 // The same with text 2 formatted.  The text lives on the stack: a raise that
 // unwinds skips destructors.
+[[gnu::cold, gnu::format(printf, 4, 0)]] inline void raise_vformatted(
+    tsl_threadenv_t* threadenv, const char* kind, const char* text1, const char* format,
+    va_list values) {
+    char text2[160];
+    std::vsnprintf(text2, sizeof text2, format, values);
+    raise_error(threadenv, kind, text1, text2);
+}
+
 [[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void raise_formatted(
     tsl_threadenv_t* threadenv, const char* kind, const char* text1, const char* format, ...) {
-    char text2[160];
     va_list values;
     va_start(values, format);
-    std::vsnprintf(text2, sizeof text2, format, values);
+    raise_vformatted(threadenv, kind, text1, format, values);
     va_end(values);
-    raise_error(threadenv, kind, text1, text2);
 }
 
 // ---- The argument check -----------------------------------------------------
@@ -134,23 +140,6 @@ struct checked_arg {
     int index;
     const char* name;
 };
-
-// Makes the compiler store `record` here and read it back from memory after
-// this point.  A value that only a failure needs then waits in a stack slot
-// across the call that follows, instead of in a callee-saved register that
-// every accepted call would save and restore.
-template <class Record>
-inline void keep_in_memory(Record& record) {
-    asm volatile("" : "+m"(record));
-}
-
-// argv[index].  An index is never negative and an argument vector is far
-// smaller than 4 GiB, so the byte offset is formed in 32 bits: that spares
-// the sign extension of `index` on every converter call.
-inline const tsl_object_t* argument_at(const tsl_object_t* argv, int index) {
-    const uint32_t offset = static_cast<uint32_t>(index) * uint32_t{sizeof(tsl_object_t)};
-    return reinterpret_cast<const tsl_object_t*>(reinterpret_cast<const char*>(argv) + offset);
-}
 
 // What a rejection names for an expected class whose cache is still negative:
 // nothing resolved it, so every argument is refused, right ones too.
@@ -170,8 +159,8 @@ inline constexpr char unfilled_cache_name[] =
                 tsl_threadenv_get_str4sym(threadenv, actual));
 }
 
-// Takes the record by address, so that the accepting path hands over one
-// pointer and keeps nothing else alive for it.
+// Hands a rejection the record by address: the one door for the CheckArg
+// line and the "TypeMismatch" raise.
 [[gnu::cold, gnu::noinline]] inline void report_bad_argument(const checked_arg* arg,
                                                              tsl_sym_t expected) {
     const tsl_sym_t actual = arg->value->type;  // as the conformance call saw it
@@ -183,36 +172,16 @@ inline constexpr char unfilled_cache_name[] =
 
 // True when argv[index] conforms to `expected`.  On false the CheckArg line is
 // printed and "TypeMismatch" raised; if the raise returns, the caller may still
-// read the payload as a number, but must never use it as an address.  A caller
-// that reads the argument afterwards reads it through arg.value, which then
-// comes back from the stack slot rather than from a register kept for it.
-//
-// The fields are stored in the order the parameters arrive and are used, so
-// that each is stored from the register it arrives in: the index before its
-// register becomes the offset, the name once argv's register holds the
-// expected class.  That class comes by reference: a converter's cache is read
-// for the conformance call and, only on a rejection, read again, so nothing
-// holds it across the call.
-inline bool check_arg(checked_arg& arg, tsl_threadenv_t* threadenv, const tsl_object_t* argv,
-                      int index, const tsl_sym_t& expected, const char* name) {
-    arg.index = index;
-    arg.value = argument_at(argv, index);
-    const tsl_sym_t actual = arg.value->type;
-    arg.threadenv = threadenv;
-    arg.name = name;
-    keep_in_memory(arg);
-    if (__builtin_expect(tsl_threadenv_conjunct(threadenv, expected, actual) != 0, 1)) {
-        return true;
-    }
-    report_bad_argument(&arg, expected);
-    return false;
-}
-
-// The same check, for callers that read the argument themselves.
+// read the payload as a number, but must never use it as an address.
 inline bool check_arg(tsl_threadenv_t* threadenv, const tsl_object_t* argv, int index,
                       tsl_sym_t expected, const char* name) {
-    checked_arg arg;
-    return check_arg(arg, threadenv, argv, index, expected, name);
+    const tsl_object_t* value = &argv[index];
+    if (__builtin_expect(tsl_threadenv_conjunct(threadenv, expected, value->type) != 0, 1)) {
+        return true;
+    }
+    const checked_arg arg{threadenv, value, index, name};
+    report_bad_argument(&arg, expected);
+    return false;
 }
 
 // The address an argument carries as its payload (a pixel buffer's pixels, a

@@ -5,6 +5,8 @@
 # build-bench/results/ (results.md, chart.png) with the raw figures.
 #   scripts/bench.sh            leaves the checkout as it is
 #   scripts/bench.sh --update   also rewrites bench/README.md's table and bench/chart.png
+# The timed rows run on one core: TARSEL_BENCH_CORE, else the first core the
+# caller's affinity allows (taskset -c 8-11 scripts/bench.sh runs them on 8).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 update=false
@@ -29,10 +31,17 @@ ensure_display
 rm -rf "$results"
 mkdir -p "$results"
 
-# One core for every timed row, so that no row migrates mid-measurement.
-pin="taskset -c $(($(nproc) > 2 ? 2 : 0))"
+# One core for every timed row, so that no row migrates mid-measurement; never
+# one outside the caller's affinity, which may be another job's.
+allowed=$(taskset -cp $$)
+export TARSEL_BENCH_CORE=${TARSEL_BENCH_CORE:-$(sed 's/.*: *//; s/[-,].*//' <<<"$allowed")}
+pin="taskset -c $TARSEL_BENCH_CORE"
+$pin true || {
+  echo "cannot run on core $TARSEL_BENCH_CORE: this shell may run on ${allowed##*: }" >&2
+  exit 2
+}
 for bench in gl glut; do
-  echo "timing the $bench rows"
+  echo "timing the $bench rows on core $TARSEL_BENCH_CORE"
   $pin "$dir/bin/${bench}_bench" --benchmark_out="$results/$bench.json" \
     --benchmark_out_format=json >"$results/$bench.txt"
 done

@@ -1,11 +1,14 @@
-// The main job: the demo, run headless as the README runs it, renders the scene.
+// The main job: the demo, run headless as the README runs it, renders the scene;
+// and when it cannot start, it says why and fails.
 #include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,59 @@ TEST(Demo, RendersTheSceneHeadlessToAPicture) {
         }
     }
     EXPECT_GT(caption, 150) << "the caption's pixels";
+}
+
+struct DemoRun {
+    int status;  // -1 unless the demo exited
+    std::string err;
+};
+
+// Runs the demo with `prefix` (environment assignments) before it and `args` after.
+DemoRun run_demo(const std::string& prefix, const std::string& args) {
+    const std::string err = testing::TempDir() + "demo_test_" + std::to_string(getpid()) + ".err";
+    const std::string command = prefix + " " + TARSEL_DEMO + " " + args + " >/dev/null 2>" + err;
+    const int status = std::system(command.c_str());
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(err.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+}
+
+// A display number no X server holds: neither its lock nor its socket exists.
+std::string free_display() {
+    for (int n = 9000;; ++n) {
+        const std::string number = std::to_string(n);
+        if (access(("/tmp/.X" + number + "-lock").c_str(), F_OK) != 0 &&
+            access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0)
+            return ":" + number;
+    }
+}
+
+TEST(Demo, ARaiseAsItStartsIsReportedAndFailsTheRun) {
+    const std::string unreachable = free_display();
+    const struct {
+        const char* name;
+        std::string prefix, args;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a stale DISPLAY",
+         "DISPLAY=" + unreachable,
+         "",
+         {"GLUT's package initialiser raised NoDisplay: glutInit: cannot open display \"" +
+              unreachable + "\"",
+          "unset DISPLAY to render headless"}},
+        {"a window larger than X draws",
+         "",
+         "--frames 1 --png /dev/null --size 70000x8",
+         {"initWindowSize raised BadWindowSize: glutInitWindowSize: "}},
+    };
+    for (const auto& c : cases) {
+        const DemoRun run = run_demo(c.prefix, c.args);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.err;
+        for (const std::string& text : c.said)
+            EXPECT_NE(run.err.find(text), std::string::npos) << c.name << ": " << run.err;
+    }
 }
 
 }  // namespace

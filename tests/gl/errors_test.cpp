@@ -133,6 +133,27 @@ TEST_F(Raising, DisplayListsMoveThePairAndDeferTheirErrors) {
         << "the list made again opens no pair";
 }
 
+// A list that calls another runs the other as it is when it runs, as OpenGL
+// does: made again after the caller, it opens a pair, or none, as it now does.
+TEST_F(Raising, AListCallingAnotherFollowsItAsMadeAgain) {
+    auto make = [&](int list, const std::vector<std::pair<const char*, int64_t>>& commands) {
+        gl("newList", {i(list), i(GL_COMPILE)});
+        for (const auto& [method, arg] : commands) gl(method, {i(arg)});
+        gl("endList");
+    };
+    make(2, {});
+    make(1, {{"callList", 2}});
+    make(2, {{"begin", GL_POINTS}});
+    EXPECT_EQ(raised("callList", {i(1)}), "");
+    EXPECT_EQ(raised("vertex3f", {vm.real(0), vm.real(0), vm.real(0)}), "");
+    EXPECT_EQ(raised("end"), "") << "nothing was asked inside the pair list 2 opened";
+
+    make(2, {});
+    EXPECT_EQ(raised("callList", {i(1)}), "");
+    EXPECT_EQ(raised("enable", {i(12345)}), raise_of("glEnable", "GL_INVALID_ENUM"))
+        << "list 2 opens no pair now";
+}
+
 // Mesa keeps one error until it is read: the first of several failed calls.
 TEST_F(Raising, SeveralFailuresLeaveNothingPending) {
     gl("begin", {i(GL_POINTS)});
@@ -151,6 +172,56 @@ TEST_F(Raising, GetErrorAnswersTheErrorAndRaisesNothing) {
     glEnable(12345);
     EXPECT_EQ(raised("getError"), "");
     EXPECT_TRUE(is_integer(last, GL_INVALID_ENUM));
+}
+
+// With no current context OpenGL ignores every call and records no error.
+// In the mode, a call that reached no context raises, a pair that was never
+// opened included; getError, which reads the errors itself, answers 0 as
+// OpenGL does.  Off, nothing is raised.
+TEST(ErrorsWithoutAContext, ACallThatReachesNoContextRaisesInTheModeOnly) {
+    for (const char* value : {"raise", static_cast<const char*>(nullptr)}) {
+        const bool raising = value != nullptr;
+        SCOPED_TRACE(raising ? "raise" : "off");
+        Setting setting(value);
+        Vm vm;
+        vm.load("GL");
+        auto raises = [&](const std::string& method, const std::vector<tsl_object_t>& args) {
+            vm.clear_errors();
+            vm.call("GL", "gl", method, args);
+            return text(vm.errors());
+        };
+        auto reached_none = [&](const std::string& function) {
+            return raising ? "NoGLContext(" + function + ", no current GL context) " : "";
+        };
+        const tsl_object_t origin = vm.real(0);
+        struct Case {
+            const char* method;
+            std::vector<tsl_object_t> args;
+            const char* function;
+        };
+        const Case cases[] = {
+            {"clear", {vm.integer(GL_COLOR_BUFFER_BIT)}, "glClear"},
+            {"isEnabled", {vm.integer(GL_LIGHTING)}, "glIsEnabled"},
+            {"begin", {vm.integer(GL_POINTS)}, "glBegin"},
+            {"vertex3f", {origin, origin, origin}, "glVertex3f"},
+            {"end", {}, "glEnd"},
+            {"_readPixels",
+             {vm.integer(0), vm.integer(0), vm.integer(1), vm.integer(1), vm.integer(GL_RGBA),
+              vm.integer(GL_UNSIGNED_BYTE), vm.pixel_buffer(4)},
+             "glReadPixels"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.method);
+            EXPECT_EQ(raises(c.method, c.args), reached_none(c.function));
+        }
+        EXPECT_EQ(raises("getError", {}), "");
+        {
+            GlContext context;
+            EXPECT_EQ(raises("clear", {vm.integer(GL_COLOR_BUFFER_BIT)}), "") << "one is current";
+        }
+        EXPECT_EQ(raises("clear", {vm.integer(GL_COLOR_BUFFER_BIT)}), reached_none("glClear"))
+            << "after the context went";
+    }
 }
 
 // Off, and for any other setting, nothing is raised and OpenGL keeps its

@@ -102,45 +102,83 @@ TEST_F(Pixels, TexImageReportsTheErrorOfItsUploadOnStandardError) {
     EXPECT_TRUE(vm.errors().empty());
 }
 
-// Mesa ends the process on a texture 2^25 or more wide or high, at any level:
-// the module refuses any size above the largest OpenGL takes, and leaves no
-// error of its own.  Within the limit, and between begin and end, OpenGL has
-// its say, as without the check.
-TEST_F(Pixels, TexImageAboveTheLargestTextureIsRefused) {
+// Mesa ends the process on a texture 2^25 or more wide or high whose other
+// side is at least 1, whatever the target, level or border: only those are
+// refused, with no error of OpenGL's left behind.  Every other size is
+// OpenGL's to take or to refuse, as without the module: a real texture above
+// the largest size prints its GL_INVALID_VALUE, and a proxy of any size below
+// the bound answers width 0, so that a program asking whether it fits is told.
+TEST_F(Pixels, TexImageRefusesOnlyTheSizesThatEndTheProcess) {
     GLint most = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
-    tsl_object_t texels = vm.pixel_buffer(16);
+    const int bound = 1 << 25;
+    const tsl_object_t no_pixels = vm.handle(pixels_name, 0);
     struct Case {
-        int level, width, height;
+        const char* target;
+        int level, width, height, border;
+        const char* printed;  // on standard error, for a size that reaches OpenGL
     };
-    for (const Case& c :
-         {Case{0, 1 << 25, 1}, {0, 1, 1 << 25}, {3, 1 << 25, 1}, {0, most + 1, 1}}) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Case refused[] = {
+        {"TEXTURE_2D", 0, bound, 1, 0, nullptr},      {"TEXTURE_2D", 0, 1, bound, 0, nullptr},
+        {"TEXTURE_2D", 3, bound, 1, 1, nullptr},      {"PROXY_TEXTURE_2D", 0, bound, 1, 0, nullptr},
+        {"TEXTURE_2D", 0, 2147483647, 1, 0, nullptr},
+    };
+    for (const Case& c : refused) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        SCOPED_TRACE(std::string(c.target) + " " + size);
         vm.clear_errors();
         const Output o =
-            printed("_texImage2D", {constant("TEXTURE_2D"), i(c.level), rgba(), i(c.width),
-                                    i(c.height), i(0), rgba(), bytes(), texels});
+            printed("_texImage2D", {constant(c.target), i(c.level), rgba(), i(c.width), i(c.height),
+                                    i(c.border), rgba(), bytes(), no_pixels});
         EXPECT_EQ(o.out + o.err, "");
         EXPECT_EQ(last.form, form_after_raise(vm, Form::nil));
         ASSERT_EQ(vm.errors().size(), 1u);
         EXPECT_EQ(vm.errors()[0].kind, "TextureTooLarge");
         EXPECT_EQ(vm.errors()[0].text1, "glTexImage2D");
-        EXPECT_EQ(vm.errors()[0].text2, std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                            " is above the maximum texture size, " +
-                                            std::to_string(most));
+        EXPECT_EQ(vm.errors()[0].text2,
+                  size + ": Mesa ends the process on a width or height of 33554432 or more");
         EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
     }
 
-    vm.clear_errors();
+    const Case reaching[] = {
+        {"TEXTURE_2D", 0, most + 1, 1, 0, "GL error occurred: 1281\n"},
+        {"TEXTURE_2D", 0, bound - 1, 1, 1, "GL error occurred: 1281\n"},
+        {"TEXTURE_2D", 0, bound, 0, 0, "GL error occurred: 1281\n"},
+        {"PROXY_TEXTURE_2D", 0, most + 1, 1, 0, ""},
+        {"PROXY_TEXTURE_2D", 0, bound - 1, 1, 0, ""},
+    };
+    for (const Case& c : reaching) {
+        SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        glTexImage2D(GL_PROXY_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        vm.clear_errors();
+        const Output o =
+            printed("_texImage2D", {constant(c.target), i(c.level), rgba(), i(c.width), i(c.height),
+                                    i(c.border), rgba(), bytes(), no_pixels});
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err, c.printed);
+        EXPECT_TRUE(vm.errors().empty());
+        GLint proxy_width = -1;
+        glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxy_width);
+        if (c.printed[0] == '\0') {
+            EXPECT_EQ(proxy_width, 0) << "the proxy does not fit";
+        }
+    }
+
     Output o = printed("_texImage2D", {constant("TEXTURE_2D"), i(0), rgba(), i(most), i(1), i(0),
-                                       rgba(), bytes(), vm.handle(pixels_name, 0)});
+                                       rgba(), bytes(), no_pixels});
     EXPECT_EQ(o.out + o.err, "") << "the largest size is OpenGL's to take";
+}
+
+// Whether a pair is open cannot be known for sure: the bound holds inside one too.
+TEST_F(Pixels, TexImageRefusesTheSizeThatEndsTheProcessInsideAPair) {
     gl("begin", {constant("POINTS")});
-    o = printed("_texImage2D", {constant("TEXTURE_2D"), i(0), rgba(), i(1 << 25), i(1), i(0),
-                                rgba(), bytes(), texels});
+    const Output o = printed("_texImage2D", {constant("TEXTURE_2D"), i(0), rgba(), i(1 << 25), i(1),
+                                             i(0), rgba(), bytes(), vm.handle(pixels_name, 0)});
     gl("end");
-    EXPECT_TRUE(vm.errors().empty()) << "inside a pair OpenGL takes no texture, and asks nothing";
-    EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION}) << "the call's own error";
+    ASSERT_EQ(vm.errors().size(), 1u);
+    EXPECT_EQ(vm.errors()[0].kind, "TextureTooLarge");
+    EXPECT_EQ(o.out + o.err, "");
 }
 
 // A payload that OpenGL would crash on, were it handed over as the pixel pointer.
@@ -261,16 +299,20 @@ TEST_F(PixelsWithoutAContext, DrawPixelsPrintsZeros) {
     EXPECT_TRUE(vm.errors().empty());
 }
 
-// With no context there is no largest size to ask for, and OpenGL does
-// nothing with the call: it goes on, unrefused.
-TEST_F(PixelsWithoutAContext, TexImageOfAnySizeIsLeftToOpenGL) {
-    const Output o = Vm::capture([&] {
-        gl("_texImage2D", {constant("TEXTURE_2D"), vm.integer(0), constant("RGBA"),
-                           vm.integer(1 << 25), vm.integer(1), vm.integer(0), constant("RGBA"),
-                           constant("UNSIGNED_BYTE"), vm.pixel_buffer(16)});
-    });
-    EXPECT_EQ(o.out + o.err, "");
-    EXPECT_TRUE(vm.errors().empty());
+// With no context OpenGL does nothing with the call, and the bound needs no
+// query: a size below it goes on unrefused, and one at it is refused as ever.
+TEST_F(PixelsWithoutAContext, TexImageIsRefusedOnlyAtTheBound) {
+    for (const int width : {(1 << 25) - 1, 1 << 25}) {
+        SCOPED_TRACE(width);
+        vm.clear_errors();
+        const Output o = Vm::capture([&] {
+            gl("_texImage2D", {constant("TEXTURE_2D"), vm.integer(0), constant("RGBA"),
+                               vm.integer(width), vm.integer(1), vm.integer(0), constant("RGBA"),
+                               constant("UNSIGNED_BYTE"), vm.pixel_buffer(16)});
+        });
+        EXPECT_EQ(o.out + o.err, "");
+        EXPECT_EQ(vm.errors().size(), width == 1 << 25 ? 1u : 0u);
+    }
 }
 
 }  // namespace

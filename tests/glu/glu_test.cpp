@@ -2,6 +2,7 @@
 // GL state is read back with direct GL calls.
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstring>
@@ -475,23 +476,68 @@ TEST_F(Glu, Build2DMipmapsBetweenBeginAndEndIsRefusedAsSuch) {
     }
 }
 
-// Mesa ends the process on GLU's query of a texture 2^25 or more wide.
-TEST_F(Glu, Build2DMipmapsAboveTheLargestTextureIsRefused) {
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+// An image of an extent's worth of pixels, as zero pages that cost nothing
+// until GLU reads them.  GLU's scaling reads a little past the end of an
+// image: a page more is mapped.
+struct MappedImage {
+    explicit MappedImage(std::size_t pixel_bytes)
+        : bytes(pixel_bytes + 4096),
+          address(mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
+                       0)) {}
+    ~MappedImage() { munmap(address, bytes); }
+    std::size_t bytes;
+    void* address;
+};
+
+// GLU first tries half of each extent rounded to the nearest power of two as
+// a proxy texture, and Mesa ends the process on one 2^25 or more wide or
+// high: GLU reaches it from 3 x 2^24 on.  Every smaller image GLU scales down
+// to the largest texture OpenGL takes.
+TEST_F(Glu, Build2DMipmapsRefusesOnlyTheSizesThatEndTheProcess) {
+    const int bound = 3 << 24;
+    const std::string tried = "33554432";
     tsl_object_t pixels = vm.pixel_buffer(16);
-    for (const auto& [width, height] : {std::pair{1 << 26, 1}, {1, 1 << 26}, {most + 1, 1}}) {
-        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    const struct {
+        int width, height;
+        std::string what;
+    } refused_sizes[] = {
+        {bound, 1, "50331648x1: GLU tries " + tried + "x1"},
+        {1, bound, "1x50331648: GLU tries 1x" + tried},
+        {1 << 30, 2, "1073741824x2: GLU tries 536870912x1"},
+    };
+    for (const auto& c : refused_sizes) {
+        SCOPED_TRACE(c.what);
         std::vector<tsl_object_t> args = mipmap_args(vm, pixels);
-        args[2] = vm.integer(width);
-        args[3] = vm.integer(height);
+        args[2] = vm.integer(c.width);
+        args[3] = vm.integer(c.height);
         vm.clear_errors();
         Result r;
         const Output o = Vm::capture([&] { r = vm.call("GLU", "glu", "_build2DMipmaps", args); });
         EXPECT_EQ(o.out, "");
         EXPECT_TRUE(refused(vm, r, "TextureTooLarge",
-                            std::to_string(width) + "x" + std::to_string(height) +
-                                " is above the maximum texture size, " + std::to_string(most)));
+                            c.what + " on OpenGL, and Mesa ends the process on a width or height "
+                                     "of 33554432 or more"));
+        EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+    }
+
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    for (const int width : {most + 1, bound - 1}) {
+        SCOPED_TRACE(width);
+        const MappedImage image(std::size_t(width) * 4);
+        ASSERT_NE(image.address, MAP_FAILED);
+        std::vector<tsl_object_t> args =
+            mipmap_args(vm, vm.handle(pixelbuffer, reinterpret_cast<uintptr_t>(image.address)));
+        args[2] = vm.integer(width);
+        args[3] = vm.integer(1);
+        vm.clear_errors();
+        Result r;
+        const Output o = Vm::capture([&] { r = vm.call("GLU", "glu", "_build2DMipmaps", args); });
+        EXPECT_EQ(o.out, mipmap_line(width, 1, GL_RGBA, GL_UNSIGNED_BYTE, image.address));
+        EXPECT_TRUE(vm.errors().empty());
+        GLint level0 = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &level0);
+        EXPECT_EQ(level0, most) << "GLU scaled the image down";
         EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
     }
 }

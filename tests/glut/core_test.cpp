@@ -153,6 +153,18 @@ TEST_F(GlutScenario, InitWithoutTheGlobalRaisesAndLeavesTheModuleUnbound) {
 
 // ---- Windows ----------------------------------------------------------------------
 
+// Before any package initialiser the module is unbound: nil, and nothing
+// reaches freeglut.
+TEST_F(GlutScenario, CreateWindowBeforeThePackageInitialiserIsNilAndSilent) {
+    vm.open_library("libtarsel_glut.so");
+    Result r;
+    const Output out = Vm::capture([&] { r = glut("_createWindow", {vm.string("early")}); });
+    EXPECT_EQ(r.form, Form::nil);
+    EXPECT_EQ(out.out + out.err, "");
+    EXPECT_TRUE(vm.errors().empty());
+    EXPECT_EQ(glutGet(GLUT_INIT_STATE), 0);
+}
+
 TEST_F(GlutScenario, CreateWindowIsNilUntilBoundThenMakesAWindowHandle) {
     load();
     Result r;
@@ -388,26 +400,6 @@ TEST_F(GlutScenario, BadArgumentsReportTheirNamesAndIndices) {
             EXPECT_EQ(glutGetWindow(), number);
         }
     }
-}
-
-// A host may have GLUT's loop return; freeglut has then de-initialised
-// itself, and the next package initialiser starts it again.
-TEST_F(GlutScenario, AfterTheLoopReturnsTheInitialiserStartsGlutAgain) {
-    load();
-    bind();
-    create_window(0, 0, 100, 100);
-    when([&] { return !of("display_0").empty(); }, [] {});
-    run_steps();
-    ASSERT_EQ(glutGet(GLUT_INIT_STATE), 0);
-    Vm::capture(
-        [&] { vm.call_export("GLUT_MetaLibrary_init_0", vm.class_record("GLUT/Library"), {}); });
-    EXPECT_EQ(glutGet(GLUT_INIT_STATE), 1);
-    events.clear();
-    const tsl_object_t again = create_window(0, 0, 100, 100);
-    EXPECT_EQ(tsl::int_payload(again), glutGetWindow());
-    when([&] { return !of("display_0").empty(); }, [] {});
-    run_steps();
-    EXPECT_TRUE(vm.errors().empty());
 }
 
 // GLUT's own end of a program: the last top-level window destroyed from a

@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, LargestShape, ::testing::ValuesIn(largest_shape
 struct Geometry {
     const char* name;
     const char* value;  // of -geometry
-    const char* what;   // the refusal's text; null where freeglut leaves an unparsed size
+    const char* what;   // the refusal's text
 };
 
 void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
@@ -431,7 +431,6 @@ const Geometry geometries[] = {
     {"HeightZero", "100x0", "height 0 must be 1 to 16384"},
     {"Width65536", "65536x100", "width 65536 must be 1 to 16384"},
     {"Square32767", "32767x32767+0+0", "width 32767 must be 1 to 16384"},
-    {"Unparsed", "abc", nullptr},
 };
 
 class InitialGeometry : public GlutScenario, public ::testing::WithParamInterface<Geometry> {
@@ -439,25 +438,21 @@ protected:
     InitialGeometry() : GlutScenario(VmOptions{{"tarsel", "-geometry", GetParam().value}}) {}
 };
 
-// freeglut takes the size as it parsed it, or whatever an unparsed one left;
-// _createWindow checks it as initWindowSize would.  A window of a size set
-// afterwards is made, and X takes it.
+// freeglut takes the size as it parsed it; _createWindow checks it as
+// initWindowSize would.  A window of a size set afterwards is made, and X
+// takes it.
 TEST_P(InitialGeometry, CreateWindowChecksTheSize) {
     const Geometry& g = GetParam();
     load();
     bind();
     Result r;
     const Output printed = Vm::capture([&] { r = glut("_createWindow", {vm.string("g")}); });
-    if (g.what) {
-        EXPECT_EQ(printed.out, "");
-        ASSERT_EQ(vm.errors().size(), 1u);
-        EXPECT_EQ(vm.errors()[0].kind, "BadWindowSize");
-        EXPECT_EQ(vm.errors()[0].text1, "glutCreateWindow");
-        EXPECT_EQ(vm.errors()[0].text2, g.what);
-        EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
-    } else {
-        for (const Error& e : vm.errors()) EXPECT_EQ(e.kind, "BadWindowSize");
-    }
+    EXPECT_EQ(printed.out, "");
+    ASSERT_EQ(vm.errors().size(), 1u);
+    EXPECT_EQ(vm.errors()[0].kind, "BadWindowSize");
+    EXPECT_EQ(vm.errors()[0].text1, "glutCreateWindow");
+    EXPECT_EQ(vm.errors()[0].text2, g.what);
+    EXPECT_EQ(r.form, form_after_raise(vm, Form::nil));
     vm.clear_errors();
     create_window(0, 0, 64, 64);
     at(150, [&] { leave(); });

@@ -1,13 +1,17 @@
 // The method set: the generated methods expand from the modules' own lists,
 // their kinds from the letters and GLUT parameter types; the hand-written
 // methods are this file's own table, written from the documented tables and
-// not read from the modules.
+// not read from the modules, with the names their checks report taken from
+// the table the docs are generated from, so the sweep checks what the docs say.
 #include "methods.h"
 
 #include <GL/freeglut_std.h>
 #include <GL/gl.h>
 
+#include <stdexcept>
 #include <type_traits>
+
+#include "reported_names.h"
 
 namespace tarsel::test {
 namespace {
@@ -51,6 +55,15 @@ std::vector<Kind> glut_kinds(void (*)(P...)) {
     return {(std::is_same_v<P, double> ? Kind::real : Kind::integer)...};
 }
 
+// A hand-written method, with the name its checks report as the docs give it.
+Method hand(const char* export_name, std::vector<Kind> args, Answer answer, const std::string& cls,
+            bool on_peer = false) {
+    const reported_names::Row* row = reported_names::find(export_name);
+    if (!row)
+        throw std::logic_error(std::string("reported_names.def has no row for ") + export_name);
+    return {export_name, std::move(args), row->name, answer, cls, on_peer};
+}
+
 Method constant(const std::string& export_name, const std::string& cls = integer) {
     return {export_name, {}, "", Answer::fresh, cls};
 }
@@ -59,24 +72,18 @@ Method constant(const std::string& export_name, const std::string& cls = integer
 
 std::vector<Method> gl_methods() {
     std::vector<Method> m = {
-        {"GL_MetaLibrary_init_0", {}, "", Answer::nil, ""},
-        {"GL_Metagl__drawPixels_5",
-         {Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::pixel_buffer},
-         "glDrawPixels",
-         Answer::nil,
-         ""},
-        {"GL_Metagl__readPixels_7",
-         {Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::integer,
-          Kind::pixel_buffer},
-         "glReadPixels",
-         Answer::nil,
-         ""},
-        {"GL_Metagl__texImage2D_9",
-         {Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::integer,
-          Kind::integer, Kind::integer, Kind::pixel_buffer},
-         "glTexImage2D",
-         Answer::nil,
-         ""},
+        hand("GL_MetaLibrary_init_0", {}, Answer::nil, ""),
+        hand("GL_Metagl__drawPixels_5",
+             {Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::pixel_buffer},
+             Answer::nil, ""),
+        hand("GL_Metagl__readPixels_7",
+             {Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::integer,
+              Kind::integer, Kind::pixel_buffer},
+             Answer::nil, ""),
+        hand("GL_Metagl__texImage2D_9",
+             {Kind::integer, Kind::integer, Kind::integer, Kind::integer, Kind::integer,
+              Kind::integer, Kind::integer, Kind::integer, Kind::pixel_buffer},
+             Answer::nil, ""),
     };
 #define WRAP(name, function, count, letters)                                      \
     m.push_back({"GL_Metagl_" #name "_" #count, from_letters(letters), #function, \
@@ -96,28 +103,17 @@ std::vector<Method> gl_methods() {
 std::vector<Method> glu_methods() {
     const Kind i = Kind::integer, f = Kind::real;
     return {
-        {"GLU_MetaLibrary_init_0", {}, "", Answer::receiver, ""},
-        constant("GLU_MetaGLU_FILL_0"),
-        constant("GLU_MetaGLU_SMOOTH_0"),
-        {"GLU_Metaglu_perspective_4",
-         {f, f, f, f},
-         "GLU_MetaFunctions_perspective_4",
-         Answer::nil,
-         ""},
-        constant("GLU_MetaQuadric_createpeer_0", "GLU/QuadricPeer"),
-        {"GLU_MetaQuadric_deletepeer_1",
-         {Kind::throwaway_peer},
-         "GLU_MetaQuadric_deletepeer_1",
-         Answer::nil,
-         ""},
-        {"GLU_QuadricPeer_drawStyle_1", {i}, "GLU_MetaQuadric_drawStyle_1", Answer::nil, "", true},
-        {"GLU_QuadricPeer_normals_1", {i}, "GLU_MetaQuadric_normals_1", Answer::nil, "", true},
-        {"GLU_QuadricPeer_sphere_3", {f, i, i}, "GLU_MetaQuadric_sphere_3", Answer::nil, "", true},
-        {"GLU_Metaglu__build2DMipmaps_7",
-         {i, i, i, i, i, i, Kind::pixel_buffer},
-         "GLU_glu__build2DMipmaps_7",
-         Answer::nil,
-         ""},
+        hand("GLU_MetaLibrary_init_0", {}, Answer::receiver, ""),
+        hand("GLU_MetaGLU_FILL_0", {}, Answer::fresh, integer),
+        hand("GLU_MetaGLU_SMOOTH_0", {}, Answer::fresh, integer),
+        hand("GLU_Metaglu_perspective_4", {f, f, f, f}, Answer::nil, ""),
+        hand("GLU_MetaQuadric_createpeer_0", {}, Answer::fresh, "GLU/QuadricPeer"),
+        hand("GLU_MetaQuadric_deletepeer_1", {Kind::throwaway_peer}, Answer::nil, ""),
+        hand("GLU_QuadricPeer_drawStyle_1", {i}, Answer::nil, "", true),
+        hand("GLU_QuadricPeer_normals_1", {i}, Answer::nil, "", true),
+        hand("GLU_QuadricPeer_sphere_3", {f, i, i}, Answer::nil, "", true),
+        hand("GLU_Metaglu__build2DMipmaps_7", {i, i, i, i, i, i, Kind::pixel_buffer}, Answer::nil,
+             ""),
     };
 }
 
@@ -126,114 +122,64 @@ std::vector<Method> glut_methods() {
                menu = Kind::menu, c = Kind::character;
     const Answer self = Answer::receiver, nil = Answer::nil, fresh = Answer::fresh;
     std::vector<Method> m = {
-        {"GLUT_MetaLibrary_init_0", {}, "", self, ""},
-        {"GLUT_Metaglut__init_0", {}, "", self, ""},
-        {"GLUT_Metaglut_idleFunc_1", {Kind::any}, "", nil, ""},
-        {"GLUT_Metaglut_menuStateFunc_1", {Kind::any}, "", nil, ""},
-        {"GLUT_Metaglut__timerFunc_2", {i, i}, "GLUT_Metaglut_timerFunc_1", nil, ""},
-        {"GLUT_Metaglut_initDisplayMode_1", {i}, "GLUT_GLUT_initDisplayMode_1", nil, ""},
-        {"GLUT_Metaglut_initWindowPosition_2", {i, i}, "GLUT_GLUT_initPosition_2", nil, ""},
-        {"GLUT_Metaglut_initWindowSize_2", {i, i}, "GLUT_GLUT_initSize_2", nil, ""},
-        {"GLUT_Metaglut__mainLoop_0", {}, "", nil, ""},
+        hand("GLUT_MetaLibrary_init_0", {}, self, ""),
+        hand("GLUT_Metaglut__init_0", {}, self, ""),
+        hand("GLUT_Metaglut_idleFunc_1", {Kind::any}, nil, ""),
+        hand("GLUT_Metaglut_menuStateFunc_1", {Kind::any}, nil, ""),
+        hand("GLUT_Metaglut__timerFunc_2", {i, i}, nil, ""),
+        hand("GLUT_Metaglut_initDisplayMode_1", {i}, nil, ""),
+        hand("GLUT_Metaglut_initWindowPosition_2", {i, i}, nil, ""),
+        hand("GLUT_Metaglut_initWindowSize_2", {i, i}, nil, ""),
+        hand("GLUT_Metaglut__mainLoop_0", {}, nil, ""),
         // The title is checked, under the method's export name: a payload that
         // is no StringBuffer is never read as characters, and the answer is nil.
-        {"GLUT_Metaglut__createWindow_1",
-         {s},
-         "GLUT_Metaglut__createWindow_1",
-         Answer::fresh_or_nil,
-         hwindow},
-        {"GLUT_Metaglut_createWindow_5",
-         {w, i, i, i, i},
-         "GLUT_Metaglut_createWindow_5",
-         fresh,
-         hwindow},
-        {"GLUT_Metaglut__destroyWindow_1",
-         {Kind::throwaway_window},
-         "GLUT_Metaglut_destroyWindow_1",
-         nil,
-         ""},
-        {"GLUT_Metaglut_postRedisplay_1", {w}, "GLUT_Metaglut_postRedisplay_1", self, ""},
-        {"GLUT_Metaglut_getWindow_0", {}, "", fresh, hwindow},
-        {"GLUT_Metaglut_setWindow_1", {w}, "GLUT_Metaglut_setWindow_1", self, ""},
-        {"GLUT_Metaglut__setWindowTitle_1", {s}, "GLUT_Metaglut__setWindowTitle_1", self, ""},
-        {"GLUT_Metaglut__setIconTitle_1", {s}, "GLUT_Metaglut__setIconTitle_1", self, ""},
-        {"GLUT_Metaglut_positionWindow_2", {i, i}, "GLUT_Metaglut_positionWindow_2", self, ""},
-        {"GLUT_Metaglut_reshapeWindow_2", {i, i}, "GLUT_Metaglut_reshapeWindow_2", self, ""},
-        {"GLUT_Metaglut_useLayer_1", {i}, "GLUT_Metaglut_useLayer_1", self, ""},
-        {"GLUT_Metaglut_postOverlayRedisplay_1",
-         {w},
-         "GLUT_Metaglut_postOverlayRedisplay_1",
-         self,
-         ""},
-        {"GLUT_Metaglut__createMenu_0", {}, "", fresh, hmenu},
-        {"GLUT_Metaglut__destroyMenu_1",
-         {Kind::throwaway_menu},
-         "GLUT_Metaglut_destroyMenu_1",
-         self,
-         ""},
-        {"GLUT_Metaglut_getMenu_0", {}, "", fresh, hmenu},
-        {"GLUT_Metaglut_setMenu_1", {menu}, "GLUT_Metaglut_setMenu_1", self, ""},
-        {"GLUT_Metaglut__addMenuEntry_2", {s, i}, "GLUT_Metaglut__addMenuEntry_2", self, ""},
-        {"GLUT_Metaglut__addSubMenu_2", {s, menu}, "GLUT_Metaglut__addSubMenu_2", self, ""},
-        {"GLUT_Metaglut__changeToMenuEntry_3",
-         {i, s, i},
-         "GLUT_Metaglut__changeToMenuEntry_3",
-         self,
-         ""},
-        {"GLUT_Metaglut__changeToSubMenu_3",
-         {i, s, menu},
-         "GLUT_Metaglut__changeToSubMenu_3",
-         self,
-         ""},
-        {"GLUT_Metaglut_removeMenuItem_1", {i}, "GLUT_Metaglut_removeMenuItem_1", self, ""},
-        {"GLUT_Metaglut_attachMenu_1", {Kind::button}, "GLUT_Metaglut_attachMenu_1", self, ""},
-        {"GLUT_Metaglut_detachMenu_1", {Kind::button}, "GLUT_Metaglut_detachMenu_1", self, ""},
-        {"GLUT_Metaglut_setColor_4", {i, f, f, f}, "GLUT_Metaglut_setColor_4", self, ""},
-        {"GLUT_Metaglut_getColor_2",
-         {i, Kind::component},
-         "GLUT_Metaglut_getColor_2",
-         fresh,
-         "tarsel/lang/Float"},
-        {"GLUT_Metaglut_copyColormap_1", {w}, "GLUT_Metaglut_copyColormap_1", self, ""},
-        {"GLUT_Metaglut_bitmapCharacter_2",
-         {Kind::bitmap_font, c},
-         "GLUT_Metaglut_bitmapCharacter_2",
-         self,
-         ""},
-        {"GLUT_Metaglut_bitmapWitdh_2",
-         {Kind::bitmap_font, c},
-         "GLUT_Metaglut_bitmapWitdh_2",
-         fresh,
-         integer},
-        {"GLUT_Metaglut_strokeCharacter_2",
-         {Kind::stroke_font, c},
-         "GLUT_Metaglut_strokeCharacter_2",
-         self,
-         ""},
-        {"GLUT_Metaglut_strokeWitdh_2",
-         {Kind::stroke_font, c},
-         "GLUT_Metaglut_strokeWitdh_2",
-         fresh,
-         integer},
-        {"GLUT_Metaglut_get_1", {i}, "GLUT_Metaglut_get_1", fresh, integer},
-        {"GLUT_Metaglut_layerGet_1", {i}, "GLUT_Metaglut_layerGet_1", fresh, integer},
-        {"GLUT_Metaglut_deviceGet_1", {i}, "GLUT_Metaglut_deviceGet_1", fresh, integer},
-        {"GLUT_Metaglut_getModifiers_0", {}, "", fresh, integer},
-        {"GLUT_Metaglut__extensionSupported_1",
-         {s},
-         "GLUT_Metaglut__extensionSupported_1",
-         fresh,
-         integer},
+        hand("GLUT_Metaglut__createWindow_1", {s}, Answer::fresh_or_nil, hwindow),
+        hand("GLUT_Metaglut_createWindow_5", {w, i, i, i, i}, fresh, hwindow),
+        hand("GLUT_Metaglut__destroyWindow_1", {Kind::throwaway_window}, nil, ""),
+        hand("GLUT_Metaglut_postRedisplay_1", {w}, self, ""),
+        hand("GLUT_Metaglut_getWindow_0", {}, fresh, hwindow),
+        hand("GLUT_Metaglut_setWindow_1", {w}, self, ""),
+        hand("GLUT_Metaglut__setWindowTitle_1", {s}, self, ""),
+        hand("GLUT_Metaglut__setIconTitle_1", {s}, self, ""),
+        hand("GLUT_Metaglut_positionWindow_2", {i, i}, self, ""),
+        hand("GLUT_Metaglut_reshapeWindow_2", {i, i}, self, ""),
+        hand("GLUT_Metaglut_useLayer_1", {i}, self, ""),
+        hand("GLUT_Metaglut_postOverlayRedisplay_1", {w}, self, ""),
+        hand("GLUT_Metaglut__createMenu_0", {}, fresh, hmenu),
+        hand("GLUT_Metaglut__destroyMenu_1", {Kind::throwaway_menu}, self, ""),
+        hand("GLUT_Metaglut_getMenu_0", {}, fresh, hmenu),
+        hand("GLUT_Metaglut_setMenu_1", {menu}, self, ""),
+        hand("GLUT_Metaglut__addMenuEntry_2", {s, i}, self, ""),
+        hand("GLUT_Metaglut__addSubMenu_2", {s, menu}, self, ""),
+        hand("GLUT_Metaglut__changeToMenuEntry_3", {i, s, i}, self, ""),
+        hand("GLUT_Metaglut__changeToSubMenu_3", {i, s, menu}, self, ""),
+        hand("GLUT_Metaglut_removeMenuItem_1", {i}, self, ""),
+        hand("GLUT_Metaglut_attachMenu_1", {Kind::button}, self, ""),
+        hand("GLUT_Metaglut_detachMenu_1", {Kind::button}, self, ""),
+        hand("GLUT_Metaglut_setColor_4", {i, f, f, f}, self, ""),
+        hand("GLUT_Metaglut_getColor_2", {i, Kind::component}, fresh, "tarsel/lang/Float"),
+        hand("GLUT_Metaglut_copyColormap_1", {w}, self, ""),
+        hand("GLUT_Metaglut_bitmapCharacter_2", {Kind::bitmap_font, c}, self, ""),
+        hand("GLUT_Metaglut_bitmapWitdh_2", {Kind::bitmap_font, c}, fresh, integer),
+        hand("GLUT_Metaglut_strokeCharacter_2", {Kind::stroke_font, c}, self, ""),
+        hand("GLUT_Metaglut_strokeWitdh_2", {Kind::stroke_font, c}, fresh, integer),
+        hand("GLUT_Metaglut_get_1", {i}, fresh, integer),
+        hand("GLUT_Metaglut_layerGet_1", {i}, fresh, integer),
+        hand("GLUT_Metaglut_deviceGet_1", {i}, fresh, integer),
+        hand("GLUT_Metaglut_getModifiers_0", {}, fresh, integer),
+        hand("GLUT_Metaglut__extensionSupported_1", {s}, fresh, integer),
     };
 #define GLUT_RECEIVER_CALL(method, function) \
     m.push_back(                             \
         {"GLUT_Metaglut_" #method, glut_kinds(&function), "GLUT_Metaglut_" #method, self, ""});
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
+#define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
 #include "shapes.def"
 #include "window_calls.def"
 #undef GLUT_SHAPE_CALL
 #undef GLUT_WINDOW_CALL
+#undef GLUT_OVERLAY_CALL
 #undef GLUT_RECEIVER_CALL
 #define GLUT_INTEGER_CONSTANT(name) m.push_back(constant("GLUT_MetaGLUT_" #name "_0"));
 #include "constants.def"

@@ -22,6 +22,7 @@
 #include "argconv.h"
 #include "kind_values.h"
 #include "methods.h"
+#include "reported_names.h"
 #include "scenario.h"
 
 namespace tarsel::test {
@@ -439,7 +440,8 @@ TEST_F(Sweep, GlutWithTheCurrentWindowDestroyed) {
     sweep(methods, {});
 }
 
-// The sweep covers exactly what the libraries export.
+// The sweep covers exactly what the libraries export, and every method the
+// docs give a reported name.
 TEST(SweepSet, EqualsTheExports) {
     std::set<std::string> swept;
     for (const auto& list : {gl_methods(), glu_methods(), glut_methods()}) {
@@ -458,6 +460,8 @@ TEST(SweepSet, EqualsTheExports) {
     }
     EXPECT_EQ(exported.size(), 1029u + 238u + 10u + 6u);
     EXPECT_EQ(swept, exported);
+    for (const reported_names::Row& row : reported_names::rows)
+        EXPECT_TRUE(swept.count(row.export_name)) << "reported_names.def: " << row.export_name;
 }
 
 }  // namespace

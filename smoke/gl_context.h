@@ -1,8 +1,8 @@
-// A real Mesa context for tests of the GL and GLU modules: EGL's surfaceless
-// platform with an off-screen pbuffer, so no X server is needed.  Several may
-// live at once, on one EGL display.
-#ifndef TARSEL_TESTS_GL_CONTEXT_H
-#define TARSEL_TESTS_GL_CONTEXT_H
+// A real Mesa context for the smoke program and the tests of the GL and GLU
+// modules: EGL's surfaceless platform with an off-screen pbuffer, so no X
+// server is needed.  Several may live at once, on one EGL display.
+#ifndef TARSEL_SMOKE_GL_CONTEXT_H
+#define TARSEL_SMOKE_GL_CONTEXT_H
 
 namespace tarsel::test {
 
