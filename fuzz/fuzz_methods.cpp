@@ -42,19 +42,15 @@
 // context; the next input gets a new one.
 //
 // GLUT initialises once per process, from the VM's command line, and a main
-// loop that returns de-initialises it.  The first input meets GLUT as a
-// program does whose display cannot be opened: its package initialiser
-// refused, every glut method refused; GLUT is initialised after it.  An input
-// may also begin by ending GLUT
-// that way and running the package initialiser again with a command line of
-// its own: -display and -geometry with and without values, displays that do
-// not exist, sizes X or the renderer cannot take.  Its calls then meet GLUT
-// uninitialised, or initialised from that line; the next input starts from
-// the usual command line again.  Only with TARSEL_FUZZ_RESTARTS set: a
-// process that initialises GLUT again after its loop returned meets, within
-// some thousands of inputs, an X error that ends it (a request X does not
-// know, sent from Mesa's GLX), which a test command cannot afford.  A restart
-// also calls the loop from inside the loop, and with no window.
+// loop that returns de-initialises it for good: the package initialiser
+// refuses to start it again.  The first input meets GLUT as a program does
+// whose command line names a display that cannot be opened, lacks an
+// option's value or gives a -geometry without a size: its package
+// initialiser refused, every glut method but those freeglut serves before
+// glutInit refused; GLUT is initialised after it.  With TARSEL_FUZZ_ENDS_GLUT
+// set, an input may end GLUT through a loop that returns, entering the loop
+// again from inside it; every later input meets GLUT uninitialised, which is
+// why a test command leaves it unset.
 //
 // Now and then an input opens the fuzzer's menu with real X input and picks
 // its first entry, with or without a menu-status receiver; the calls that
@@ -94,9 +90,10 @@ constexpr std::size_t array_length = 8192;
 constexpr std::size_t pixel_bytes = 40 << 20;
 constexpr std::size_t calls_per_input = 64;
 constexpr std::size_t calls_per_menu_event = 4;
-// Restarting GLUT and opening a menu with real input each take a good part of
-// a second's worth of ordinary inputs: they come once in this many inputs.
-constexpr int inputs_per_restart = 128;
+// Ending GLUT (once, with TARSEL_FUZZ_ENDS_GLUT) and opening a menu with real
+// input each take a good part of a second's worth of ordinary inputs: they
+// come once in this many inputs.
+constexpr int inputs_per_end = 128;
 constexpr std::size_t inputs_per_menu = 10;
 constexpr uintptr_t no_such_handle = 100000;  // no window, menu or quadric has this number
 
@@ -233,13 +230,6 @@ constexpr uint32_t lists = 4;
 
 const float reals[] = {0.0f, 0.5f, 1.0f, -1.0f, 2.0f, 64.0f, -0.25f, 1e-3f, 1e6f, -1e6f};
 
-// Words of a command line that restarts GLUT.  An unparsed -geometry ("abc")
-// leaves whatever size freeglut's stack held, which may be gigabytes of
-// window: the tests have it.
-const char* const command_words[] = {"-display",  "-geometry",   ":59999",  "0x100",     "100x0",
-                                     "65536x100", "32767x32767", "16385x1", "64x64+0+0", "1x1",
-                                     "-sync",     "-gldebug",    "DISPLAY"};
-
 void leave_loop(int) { glutLeaveMainLoop(); }
 
 struct Fuzz;
@@ -302,8 +292,12 @@ struct Fuzz {
     const std::vector<std::string> command_line = {"tarsel"};
     // Command lines on which GLUT's package initialiser refuses to start.
     const std::vector<std::string> no_display = {"tarsel", "-display", ":59999"};
-    const std::vector<std::string> no_display_value = {"tarsel", "-display"};
-    const bool restarts = std::getenv("TARSEL_FUZZ_RESTARTS") != nullptr;
+    const std::vector<std::vector<std::string>> refused_command_lines = {
+        no_display,
+        {"tarsel", "-display"},
+        {"tarsel", "-geometry", "abc"},
+        {"tarsel", "-geometry", "3000000000x1"}};
+    const bool ends_glut = std::getenv("TARSEL_FUZZ_ENDS_GLUT") != nullptr;
     tsl_object_t menu_receiver{};
     Display* x = nullptr;
     FuzzedDataProvider* input = nullptr;  // while an input runs
@@ -406,14 +400,14 @@ struct Fuzz {
     // uninitialised before and after, and a method of glut then, so that
     // even an input too short to make a call of its own meets one refused.
     void start_refused() {
-        for (const auto& words : {no_display, no_display_value}) {
+        for (const auto& words : refused_command_lines) {
             vm.set_command_line(words);
             vm.clear_errors();
             vm.call("GLUT", "Library", "init");
             if (reach) note_reached();
         }
         vm.set_command_line(command_line);
-        call(by_name.at("GLUT_Metaglut_getWindow_0"), {}, nullptr);
+        call(by_name.at("GLUT_Metaglut_getMenu_0"), {}, nullptr);
     }
 
     void module_loop() {
@@ -425,30 +419,20 @@ struct Fuzz {
     // GLUT's loop entered again from inside it.
     static void loop_again(int) { fuzz->module_loop(); }
 
-    // Ends GLUT through a loop that returns, then initialises the package
-    // again with the input's command line; a window made at once meets its
-    // -geometry.  freeglut has dropped every window and menu.
-    void restart(FuzzedDataProvider& in) {
-        std::vector<std::string> words = command_line;
-        for (int n = in.ConsumeIntegralInRange(0, 4); n > 0; --n) {
-            const std::string word = in.PickValueInArray(command_words);
-            words.push_back(word == "DISPLAY" ? std::getenv("DISPLAY") : word);
-        }
+    // Ends GLUT through a loop that returns, entering the loop again from
+    // inside it; the package initialiser then refuses to start GLUT again.
+    // freeglut has dropped every window and menu.
+    void end_glut() {
+        if (!glut_initialised()) return;
         glutTimerFunc(0, loop_again, 0);
         glutTimerFunc(0, leave_loop, 0);
         module_loop();
         made_windows.clear();
         made_menus.clear();
         window = main_menu = sub_menu = 0;
-        vm.set_command_line(words);
+        vm.clear_errors();
         vm.call("GLUT", "Library", "init");
-        vm.set_command_line(command_line);
-        if (!glut_initialised()) return;
-        module_loop();  // with no window
-        const tarsel::Result first =
-            vm.call("GLUT", "glut", "_createWindow", {vm.string("geometry")});
-        if (first.form == tarsel::Form::fresh) made_windows.push_back(handle_number(first));
-        make_fixtures();
+        if (reach) note_reached();
     }
 
     uint32_t number(FuzzedDataProvider& in, Range range) {
@@ -735,9 +719,10 @@ struct Fuzz {
     // Presses the right button over the fuzzer's window and releases it just
     // below, on the first entry of its main menu or of a menu the input made,
     // which the calls from its callbacks may then destroy.  Not while GLUT is
-    // uninitialised or the window is gone.
+    // uninitialised, has none of the fuzzer's window and menus yet, or the
+    // window is gone.
     void open_menu(FuzzedDataProvider& in) {
-        if (!glut_initialised() || window_destroyed) return;
+        if (!glut_initialised() || main_menu == 0 || window_destroyed) return;
         glutSetWindow(window);
         for (int m : made_menus) give_an_entry(m);
         give_an_entry(sub_menu);
@@ -814,6 +799,11 @@ struct Fuzz {
         size_at_bound_given = false;
         for (std::size_t i = 0; i < m.args.size(); ++i)
             args.push_back(argument(in, m, static_cast<int>(i)));
+        // GLUT started from the other thread would refuse the fuzzer's own,
+        // whose calls of freeglut keep its window and menus.
+        if (way == Way::on_other_thread && m.export_name == "GLUT_MetaLibrary_init_0" &&
+            !glut_initialised())
+            way = Way::plain;
         // What is left out while a list compiles: see the top of the file.
         const bool shape = is_shape(m.export_name);
         const bool list_call = m.export_name == "GL_Metagl_callList_1";
@@ -910,7 +900,7 @@ struct Fuzz {
 
     // The fuzzer's window and main menu current again, where they exist.
     void current() {
-        if (!glut_initialised()) return;
+        if (!glut_initialised() || main_menu == 0) return;
         if (!window_destroyed) glutSetWindow(window);
         glutSetMenu(main_menu);
     }
@@ -936,30 +926,42 @@ struct Fuzz {
     // module does the destroying, as it would for a tarsel program, and
     // refuses what is gone already.
     void reset() {
-        if (!glut_initialised()) {
-            vm.call("GLUT", "Library", "init");
+        if (!glut_initialised()) vm.call("GLUT", "Library", "init");
+        const bool glut = glut_initialised();  // for good not, once its loop has returned
+        // GLUT started just now, or by a call of the input.
+        if (glut && main_menu == 0) {
             make_fixtures();
+        } else if (glut && window_destroyed) {
+            make_window();
         }
-        if (window_destroyed) make_window();
-        glutSetWindow(window);
+        if (glut) glutSetWindow(window);
         // Through the module, which tracks the pair, the lists, the render
         // mode and the client state as OpenGL changes them.
         for (const char* method : {"end", "endList"}) vm.call("GL", "gl", method);
         vm.call("GL", "gl", "renderMode", {vm.integer(GL_RENDER)});
         for (int i = 0; i < 16; ++i) vm.call("GL", "gl", "popClientAttrib");
         for (uint32_t a : client_arrays) vm.call("GL", "gl", "disableClientState", {vm.integer(a)});
+        for (const tsl_object_t& p : made_peers) vm.call("GLU", "Quadric", "deletepeer", {p});
+        made_peers.clear();
+        if (glut) reset_glut();
+        made_windows.clear();
+        made_menus.clear();
+        for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        vm.truncate(vm.env(), base_depth);
+        for (tsl_threadenv_t* env : {other_env, thread_env}) vm.truncate(env, 0);
+        vm.clear_errors();
+    }
+
+    void reset_glut() {
         const auto module = [&](const char* method, std::vector<tsl_object_t> args) {
             vm.call("GLUT", "glut", method, std::move(args));
             glutMainLoopEvent();
         };
         for (auto w = made_windows.rbegin(); w != made_windows.rend(); ++w)
             module("_destroyWindow", {vm.handle("GLUT/HWindow", static_cast<uintptr_t>(*w))});
-        made_windows.clear();
         for (int m : made_menus)
             module("_destroyMenu", {vm.handle("GLUT/HMenu", static_cast<uintptr_t>(m))});
-        made_menus.clear();
-        for (const tsl_object_t& p : made_peers) vm.call("GLU", "Quadric", "deletepeer", {p});
-        made_peers.clear();
         glutSetWindow(window);
         glutSetMenu(main_menu);
         for (int n = glutGet(GLUT_MENU_NUM_ITEMS); n > 0; --n)
@@ -968,11 +970,6 @@ struct Fuzz {
         glutInitWindowSize(64, 64);
         glutSetWindow(window);
         glutSetMenu(main_menu);
-        for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
-        }
-        vm.truncate(vm.env(), base_depth);
-        for (tsl_threadenv_t* env : {other_env, thread_env}) vm.truncate(env, 0);
-        vm.clear_errors();
     }
 
     void run(const uint8_t* data, std::size_t size) {
@@ -981,7 +978,7 @@ struct Fuzz {
         if (size == 0) return;
         FuzzedDataProvider in(data, size);
         if (!glut_initialised()) start_refused();
-        if (in.ConsumeIntegralInRange(1, inputs_per_restart) == 1 && restarts) restart(in);
+        if (in.ConsumeIntegralInRange(1, inputs_per_end) == 1 && ends_glut) end_glut();
         // The call before which a menu opens, if it falls within the input.
         const std::size_t menu_at =
             in.ConsumeIntegralInRange<std::size_t>(0, inputs_per_menu * calls_per_input - 1);
