@@ -23,5 +23,5 @@ export DISPLAY=${displays[0]}
 fuzz -max_total_time="$seconds" 2> >(grep -v "^GL error occurred" >&2)
 if $merge; then
   merge_corpus 2> >(grep -v "^GL error occurred" >&2)
-  echo "fuzz/corpus: $(ls "$root/fuzz/corpus" | wc -l) units, $(du -sh "$root/fuzz/corpus" | cut -f1)"
+  echo "fuzz/corpus: $(ls "$root/fuzz/corpus" | wc -l) units, $(cat "$root"/fuzz/corpus/* | wc -c) bytes"
 fi
