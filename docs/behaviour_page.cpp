@@ -37,6 +37,46 @@ const Guard guards[] = {
 #undef GLU_PRECONDITION
 #undef GLUT_PRECONDITION
 
+// The second texts of GLUT's refusals, keyed by check, as printf formats.
+struct RefusalText {
+    const char* check;
+    const char* format;
+};
+
+#define GLUT_REFUSAL_TEXT(check, name, format) {#check, format},
+const RefusalText glut_refusal_texts[] = {
+#include "glut/refusal_texts.def"
+};
+#undef GLUT_REFUSAL_TEXT
+
+// A format as the reader meets it: each number a placeholder.
+std::string shown_format(const char* format) {
+    std::string shown;
+    for (const char* at = format; *at; ++at) {
+        if (*at != '%') {
+            shown += *at;
+            continue;
+        }
+        while (*at && !std::strchr("dsuxX", *at)) ++at;
+        if (!*at) break;
+        shown += *at == 's' ? "*name*" : "*n*";
+    }
+    return shown;
+}
+
+// The row's When, with the second texts its refusals raise.
+std::string when(const Guard& g) {
+    std::string texts;
+    if (std::strcmp(g.package, "GLUT") == 0) {
+        for (const RefusalText& t : glut_refusal_texts) {
+            if (std::strcmp(t.check, g.check) != 0) continue;
+            texts += (texts.empty() ? "" : "; ") + ("\"" + shown_format(t.format) + "\"");
+        }
+    }
+    if (texts.empty()) return g.when;
+    return std::string(g.when) + ". Second text: " + texts;
+}
+
 // What each row's witness shows (tests/witnesses), keyed by module and check.
 struct Witness {
     const char* module;
@@ -222,7 +262,7 @@ void behaviour_page() {
     std::printf(intro, own_kinds.c_str());
     for (const Guard& g : guards) {
         std::printf("| \"%s\" | %s | %s | %s |\n", g.kind, cell(g.methods).c_str(),
-                    cell(g.when).c_str(), cell(why(g)).c_str());
+                    cell(when(g)).c_str(), cell(why(g)).c_str());
     }
     std::fputs(others, stdout);
     for (const Departure& d : departures) {

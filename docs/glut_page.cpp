@@ -242,6 +242,19 @@ those are, what they receive, and the order of a program's life.
    uninitialised for the rest of the process: freeglut initialised again dies
    within a few rounds on an X error, so a later package initialiser raises
    "GLUTEnded" and does not call `glutInit`.
+8. **A lost display.** When the X server goes away while the loop runs (killed,
+   restarted, its connection dropped), GLUT's loop returns and `_mainLoop`
+   raises "DisplayLost" with `glutMainLoop` and "the connection to display :N
+   was lost" naming the display, then answers nil; no GL context is current and
+   GLUT stays uninitialised, as after any loop that returned. Callbacks that run
+   between the loss and the loop's end draw nothing, and Xlib may print that an
+   extension is missing on the display (measured: MIT-SHM, as Mesa draws into
+   the lost window). Measured with an X server killed under a loop that redraws
+   every 10 ms: the loop returned at once (the whole test, the kill 300 ms into
+   the loop, takes about 0.4 s), and freeglut's clean-up on the dead connection
+   did not block. Where the loss comes outside the loop, or no GL context is
+   current as the loop starts, Xlib ends the process with exit status 1, as it
+   does a C program.
 
 ## The GLUT receiver
 
@@ -278,14 +291,17 @@ removes it, and for the idle receiver its GLUT callback. Their methods are looke
 up when the receiver is set: a class without it raises "NoSuchMethod" with the
 message below; the receiver is still set, and its events reach nothing.
 
-GLUT's menu-status callback stays registered from the package initialiser on:
-the module counts the open menus with it, whatever the receiver. freeglut makes
-the menu that opens or closes the current menu only when it has a status
-callback, so the module undoes that while no menu-status receiver is set: the
-menu current before a menu opens stays current while it is open and after it,
-and `menu_1` finds the menu that opened current, as with no status callback at
-all. With a receiver, the menu that opened becomes current as it opens and stays
-so through the pick, as freeglut does it.
+GLUT's menu-status callback is registered only while a menu-status receiver is
+set, as a C program registers one only to hear of menus: freeglut changes the
+current menu as menus open and close only while it has one. The current menu a
+program sees is then freeglut's own, as the same program written in C sees it
+(measured with a top menu `{a, sub -> SUB}`, `SUB {x}`, another menu or none
+current before the open, real input picking `a` or `x`). With no receiver the
+menu current before the open, or none, stays current while the menu is open and
+after the pick, and `menu_1` finds the menu the picked entry belongs to current:
+the submenu for `x`. With a receiver the menu that opened becomes current as it
+opens and stays so through the pick and after it, whatever was current before
+and whichever entry is picked.
 
 )";
 

@@ -28,11 +28,13 @@ GLUT_METHOD(GLUT_Metaglut_idleFunc_1, "glutIdleFunc", nil) {
     return tsl::nil();
 }
 
-// freeglut's menu status callback stays watch_menu_status, registered by the
-// package initialiser; a receiver of type symbol 0 closes menustatefunc's guard.
+// freeglut changes its current menu as menus open and close only while a
+// status callback is registered, so there is one only while there is a
+// receiver, as a C program has one only if it wants to hear.
 GLUT_METHOD(GLUT_Metaglut_menuStateFunc_1, "glutMenuStatusFunc", nil) {
-    set_receiver(threadenv, argv[0], menustate, menustate_mid, menustate_callback,
-                 "menustate class has no menuStateCB_3 method");
+    const bool set = set_receiver(threadenv, argv[0], menustate, menustate_mid,
+                                  menustate_callback, "menustate class has no menuStateCB_3 method");
+    glutMenuStatusFunc(set ? watch_menu_status : nullptr);
     return tsl::nil();
 }
 

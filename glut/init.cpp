@@ -14,7 +14,25 @@ using namespace tarsel_glut;
 
 namespace {
 
-constexpr int init_lookups = 17;
+// The callbacks _init looks up: the rows of callbacks.def with a position,
+// which must run from 0 without a gap or a repeat.
+constexpr int count_lookups() {
+    int count = 0;
+    for (const CallbackRow& row : callback_rows) count += row.lookup >= 0;
+    return count;
+}
+constexpr int init_lookups = count_lookups();
+
+constexpr bool lookups_are_positions() {
+    for (int position = 0; position < init_lookups; ++position) {
+        int rows = 0;
+        for (const CallbackRow& row : callback_rows) rows += row.lookup == position;
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(lookups_are_positions(),
+              "callbacks.def: the lookup positions must be 0 to N-1, each given once");
 
 // glutInit takes its own options out of the vector it is given, so it gets a
 // copy of the VM's: a later initialiser must still find the whole command
@@ -40,7 +58,6 @@ void initialise_glut(tsl_threadenv_t* threadenv) {
     glutInit(&argc, glut_argv.data());
     close_display(display);
     glut_thread = this_thread();
-    glutMenuStatusFunc(watch_menu_status);
 }
 
 // True when the receiver's type has the row's method.

@@ -12,8 +12,6 @@ namespace {
 
 constexpr tsl_sym_t integer = tsl::integer_type;
 
-bool has_menu_receiver() { return menustate_receiver::get() != nullptr; }
-
 void destroy_menu(int menu) {
     glutDestroyMenu(menu);
     menu_destroyed(menu);
@@ -29,7 +27,7 @@ void remove_entry(int menu, int entry) {
 // later while a menu is open, as no menu may change then.  GLUT's current
 // window and menu stay as they were, unless that menu goes.
 void finish_closing(int) {
-    if (registry.open_menus != 0) {
+    if (menu_in_use()) {
         glutTimerFunc(10, finish_closing, 0);
         return;
     }
@@ -51,14 +49,16 @@ void finish_closing(int) {
     registry.program_menu = glutGetMenu();
 }
 
-// With no status callback freeglut makes the picked menu current for its
-// callback; with one, the menu current after the status callback stays.
+// freeglut makes the menu current before the pick current again after the
+// callback.  With a status callback it is the menu that opened, or the one
+// the program chose while it was open, and the closing stays until
+// finish_closing; with none it is the program's own.
 void menu_choice(int value) {
-    if (!has_menu_receiver() && registry.closing_menu != 0) glutSetMenu(registry.closing_menu);
-    registry.picked_menu = glutGetMenu();
+    const bool closing = registry.closing_menu != 0;
+    if (!closing) registry.restored_menu = registry.program_menu;
     menufunc(value);
-    registry.picked_menu = 0;
     registry.program_menu = registry.restored_menu;
+    if (!closing) registry.restored_menu = 0;
 }
 
 bool is_closing(int menu) {
@@ -66,18 +66,30 @@ bool is_closing(int menu) {
 }
 
 bool must_wait(int menu) {
-    return is_closing(menu) || (registry.closing_menu != 0 &&
-                                (menu == registry.restored_menu || menu == registry.picked_menu));
+    return is_closing(menu) || (menu != 0 && menu == registry.restored_menu);
 }
 
+// With no closing to end, nothing else runs finish_closing.
 void defer(int menu, int entry) {
     for (const Registry::MenuChange& change : registry.deferred) {
         if (change.menu == menu && change.entry == 0) return;  // it goes anyway
     }
+    if (registry.deferred.empty() && registry.closing_menu == 0)
+        glutTimerFunc(0, finish_closing, 0);
     registry.deferred.push_back({menu, entry});
 }
 
 int current_items() { return glutGet(GLUT_MENU_NUM_ITEMS); }
+
+// freeglut sizes a menu's window only as its entries change, and opens a
+// menu that never had one 0 high, which X refuses with an error that ends
+// the process (or, for a submenu, hangs it).  An entry added and removed at
+// once sizes the current menu as the empty box it is: it opens and picks
+// nothing.
+void size_new_menu() {
+    glutAddMenuEntry("", 0);
+    glutRemoveMenuItem(1);
+}
 
 // Appends an entry to the current menu; freeglut adds none for a submenu it
 // does not know.
@@ -92,25 +104,16 @@ void add_entry(Add add, int submenu) {
 
 }  // namespace
 
-// freeglut makes a menu that opens or closes GLUT's current menu, but only
-// because it has a status callback: with no receiver to hear of it, the
-// program's own current menu is made current again.  At the close of a menu
-// freeglut has already taken the menu it will make current after the pick.
+// freeglut has made the menu that opens or closes current.  A closing menu
+// is still read for the pick that may follow.
 void tarsel_glut::watch_menu_status(int status, int x, int y) {
-    if (status == GLUT_MENU_IN_USE) {
-        ++registry.open_menus;
-    } else {
-        if (registry.open_menus > 0) --registry.open_menus;
+    if (status != GLUT_MENU_IN_USE) {
         registry.closing_menu = glutGetMenu();
         registry.restored_menu = registry.program_menu;
         glutTimerFunc(0, finish_closing, 0);
     }
-    if (has_menu_receiver()) {
-        menustatefunc(status, x, y);
-        if (status == GLUT_MENU_IN_USE) registry.program_menu = glutGetMenu();
-    } else if (registry.program_menu != 0) {
-        glutSetMenu(registry.program_menu);
-    }
+    menustatefunc(status, x, y);
+    if (status == GLUT_MENU_IN_USE) registry.program_menu = glutGetMenu();
 }
 
 GLUT_METHOD(GLUT_Metaglut__createMenu_0, "glutCreateMenu", menu) {
@@ -119,6 +122,7 @@ GLUT_METHOD(GLUT_Metaglut__createMenu_0, "glutCreateMenu", menu) {
         !display_mode_possible(threadenv, "glutCreateMenu", !registry.menu_context_made))
         return slot;
     const int menu = glutCreateMenu(menu_choice);
+    size_new_menu();
     menu_made(menu);
     if (menu != 0) menu_window_made();
     registry.program_menu = glutGetMenu();

@@ -38,7 +38,7 @@ struct CallbackRow {
 #define GLUT_CALLBACK(trampoline, statics, key, missing, lookup, ...) \
     {key, &statics##_mid, &statics##_callback, missing, lookup},
 #define GLUT_WINDOW_CALLBACK GLUT_CALLBACK
-inline const CallbackRow callback_rows[] = {
+inline constexpr CallbackRow callback_rows[] = {
 #include "callbacks.def"
 };
 #undef GLUT_WINDOW_CALLBACK

@@ -8,13 +8,15 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "live_windows.h"
+#include "menu_probe.h"
 #include "module.h"
 #include "registry.h"
-#include "window_probe.h"
 
 struct _XDisplay;  // Xlib's connection
 
@@ -25,6 +27,10 @@ enum class Precondition {
 #include "preconditions.def"
 #undef GLUT_PRECONDITION
 };
+
+#define GLUT_REFUSAL_TEXT(check, name, format) inline constexpr char name##_text[] = format;
+#include "refusal_texts.def"
+#undef GLUT_REFUSAL_TEXT
 
 inline constexpr const char* precondition_kinds[] = {
 #define GLUT_PRECONDITION(check, kind, methods, when, why) kind,
@@ -39,12 +45,13 @@ inline constexpr const char* precondition_kinds[] = {
 }
 
 // A refusal whose text is formatted, as of a window or menu number or a count.
-template <class... Values>
-[[gnu::cold]] inline void refuse_formatted(tsl_threadenv_t* threadenv, Precondition check,
-                                           const char* function, const char* format,
-                                           Values... values) {
-    tsl::raise_formatted(threadenv, precondition_kinds[static_cast<int>(check)], function, format,
-                         values...);
+[[gnu::cold, gnu::noinline, gnu::format(printf, 4, 5)]] inline void refuse_formatted(
+    tsl_threadenv_t* threadenv, Precondition check, const char* function, const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    tsl::raise_vformatted(threadenv, precondition_kinds[static_cast<int>(check)], function, format,
+                          values);
+    va_end(values);
 }
 
 // ---- GLUT itself ------------------------------------------------------------
@@ -159,7 +166,7 @@ void release_gl_context();
 
 inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function) {
     if (glutGetWindow() != 0) return true;
-    refuse(threadenv, Precondition::has_current_window, function, "no current window");
+    refuse(threadenv, Precondition::has_current_window, function, no_current_window_text);
     return false;
 }
 
@@ -167,28 +174,37 @@ inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function)
 // means a top-level one; a current window may also be one made outside it.
 inline bool has_window(tsl_threadenv_t* threadenv, const char* function) {
     if (glutGetWindow() != 0 || !registry.windows.empty()) return true;
-    refuse(threadenv, Precondition::has_window, function, "no window");
+    refuse(threadenv, Precondition::has_window, function, no_window_text);
     return false;
 }
 
 inline bool loop_not_running(tsl_threadenv_t* threadenv, const char* function) {
     if (!registry.loop_running) return true;
-    refuse(threadenv, Precondition::loop_not_running, function, "the main loop is already running");
+    refuse(threadenv, Precondition::loop_not_running, function, loop_running_text);
     return false;
 }
 
 inline bool no_menu_in_use(tsl_threadenv_t* threadenv, const char* function) {
-    if (registry.open_menus == 0) return true;
-    refuse(threadenv, Precondition::no_menu_in_use, function, "a menu is in use");
+    if (!menu_in_use()) return true;
+    refuse(threadenv, Precondition::no_menu_in_use, function, menu_in_use_text);
     return false;
 }
 
 // ---- Windows, menus and the loop ----------------------------------------------
 
 inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int window) {
-    if (window_is_live(window)) return true;
-    refuse_formatted(threadenv, Precondition::is_live_window, function, "window %d does not exist",
-                     window);
+    switch (forbidden_window(window)) {
+        case Forbidden::no:
+            return true;
+        case Forbidden::queued:
+            refuse_formatted(threadenv, Precondition::is_live_window, function, queued_window_text,
+                             window);
+            break;
+        case Forbidden::menu:
+            refuse_formatted(threadenv, Precondition::is_live_window, function, menu_window_text,
+                             window);
+            break;
+    }
     return false;
 }
 
@@ -196,8 +212,8 @@ inline bool is_live_window(tsl_threadenv_t* threadenv, const char* function, int
 inline bool no_submenu_cycle(tsl_threadenv_t* threadenv, const char* function, int submenu) {
     const int current = glutGetMenu();
     if (current == 0 || !holds_menu(submenu, current)) return true;
-    refuse_formatted(threadenv, Precondition::no_submenu_cycle, function,
-                     "menu %d would contain itself", current);
+    refuse_formatted(threadenv, Precondition::no_submenu_cycle, function, submenu_cycle_text,
+                     current);
     return false;
 }
 
@@ -234,43 +250,50 @@ inline bool shape_fits(tsl_threadenv_t* threadenv, const char* function, const M
                        int first, int second) {
     if (!mesh.builds(first, second)) return true;
     if (first < 0) {
-        refuse_formatted(threadenv, Precondition::shape_fits, function,
-                         "%s must be 0 or more, not %d", mesh.first, first);
+        refuse_formatted(threadenv, Precondition::shape_fits, function, negative_count_text,
+                         mesh.first, first);
         return false;
     }
     const long long vertices = mesh.vertices(first, second);
     if (vertices <= max_shape_vertices) return true;
-    refuse_formatted(threadenv, Precondition::shape_fits, function,
-                     "%d %s and %d %s make %lld vertices, more than %lld", first, mesh.first,
-                     second, mesh.second, vertices, max_shape_vertices);
+    refuse_formatted(threadenv, Precondition::shape_fits, function, too_many_vertices_text, first,
+                     mesh.first, second, mesh.second, vertices, max_shape_vertices);
     return false;
 }
 
-// X carries a window's width and height in 16 bits and rejects 0.
-inline constexpr long long max_x_extent = 65535;
+// X carries a window's width and height in 16 bits and answers a size of 0
+// with an error that ends the process.
+inline constexpr long long max_width = 65535;
+// The renderer reads pixels back from a taller window outside its storage.
+inline constexpr long long max_height = 32768;
+// The first swap of a window ends the process once its pixels, with each
+// side rounded up to 64, reach this many: 4 bytes each make 2^32 bytes.
+inline constexpr long long swap_sides_rounding = 64;
+inline constexpr long long max_swapped_pixels = (1LL << 30) - 1;
 
-// The largest width and height the renderer draws: OpenGL's largest viewport,
-// asked of the first window's fresh context, where a query can neither fail
-// nor disturb a program's state.  Until then the least that OpenGL 4.5 allows.
-inline long long max_window_extent = 16384;
-inline bool window_extent_asked = false;
-
-void ask_max_window_extent();
-
-inline bool in_extent_range(long long extent) { return extent >= 1 && extent <= max_window_extent; }
-
-inline bool extent_fits(tsl_threadenv_t* threadenv, const char* function, const char* dimension,
-                        int extent) {
-    if (in_extent_range(extent)) return true;
-    refuse_formatted(threadenv, Precondition::window_size_fits, function, "%s %d must be 1 to %lld",
-                     dimension, extent, max_window_extent);
-    return false;
+inline long long rounded_side(long long side) {
+    return (side + swap_sides_rounding - 1) / swap_sides_rounding * swap_sides_rounding;
 }
 
-inline bool window_size_fits(tsl_threadenv_t* threadenv, const char* function, int width,
-                             int height) {
-    return extent_fits(threadenv, function, "width", width) &&
-           extent_fits(threadenv, function, "height", height);
+inline bool drawable(long long width, long long height) {
+    return width >= 1 && width <= max_width && height >= 1 && height <= max_height &&
+           rounded_side(width) * rounded_side(height) <= max_swapped_pixels;
+}
+
+inline bool window_size_fits(tsl_threadenv_t* threadenv, const char* function, long long width,
+                             long long height) {
+    if (drawable(width, height)) return true;
+    const auto check = Precondition::window_size_fits;
+    if (width < 1 || width > max_width) {
+        refuse_formatted(threadenv, check, function, width_out_of_range_text, width, max_width);
+    } else if (height < 1 || height > max_height) {
+        refuse_formatted(threadenv, check, function, height_out_of_range_text, height, max_height);
+    } else {
+        refuse_formatted(threadenv, check, function, too_many_pixels_text, width, height,
+                         rounded_side(width) * rounded_side(height), swap_sides_rounding,
+                         max_swapped_pixels);
+    }
+    return false;
 }
 
 // freeglut ignores the pair when a width or height is 0 or less, and keeps
@@ -290,73 +313,113 @@ inline bool next_window_size_fits(tsl_threadenv_t* threadenv, const char* functi
     return (width == -1 && height == -1) || window_size_fits(threadenv, function, width, height);
 }
 
-// The width or height that GLUT_WINDOW_WIDTH or GLUT_WINDOW_HEIGHT reports
-// for `window`; the current window stays as it was.
-inline int window_extent(int window, GLenum state) {
-    const int current = glutGetWindow();
-    glutSetWindow(window);
-    const int extent = glutGet(state);
-    if (current != 0) glutSetWindow(current);
-    return extent;
+// The X window of a window just made, which freeglut has made current with
+// its context; and the width or height X gives such an X window, -1 when X
+// knows none, as once the host destroyed it.
+unsigned long made_x_window();
+long long x_window_extent(unsigned long x_window, GLenum state);
+
+// The parent's width or height as X has it: of a window the module made, or
+// of the current window; -1 for any other, which only selecting it would
+// tell.
+inline long long parent_extent(int parent, GLenum state) {
+    const auto made = registry.windows.find(parent);
+    if (made != registry.windows.end()) return x_window_extent(made->second.x_window, state);
+    return parent == glutGetWindow() ? glutGet(state) : -1;
 }
 
-// freeglut makes a negative subwindow width the room left in the parent,
-// parent width - x + width, and uses its size; until the parent has been
-// shown it takes the parent as 0 wide.  Both readings must fit.
-inline bool subwindow_extent_fits(tsl_threadenv_t* threadenv, const char* function,
-                                  const char* dimension, int extent, const char* axis, int offset,
-                                  int parent, GLenum parent_state) {
-    if (extent >= 0) return extent_fits(threadenv, function, dimension, extent);
-    const long long parent_extent = window_extent(parent, parent_state);
-    const long long shown = parent_extent - offset + extent;
-    const long long unshown = 0LL - offset + extent;
-    if (!in_extent_range(shown < 0 ? -shown : shown)) {
+// freeglut's placement of a subwindow along one axis, in its int arithmetic:
+// a negative position counts from the parent's far side, a negative extent
+// is the room left, and a span that comes out reversed is turned round; with
+// negative positions allowed, only a negative extent counts from the far side.
+struct Span {
+    int offset;
+    int extent;
+};
+
+inline int wrapped(long long value) { return static_cast<int>(static_cast<unsigned>(value)); }
+
+inline Span placed(int parent, int offset, int extent, bool negative_allowed) {
+    if (negative_allowed) {
+        if (extent < 0) extent = wrapped(1LL * parent + extent);
+        return {offset, extent};
+    }
+    if (offset < 0) {
+        offset = wrapped(1LL * parent + offset);
+        if (extent > 0) offset = wrapped(1LL * offset - extent);
+    }
+    if (extent < 0) extent = wrapped(1LL * parent - offset + extent);
+    if (extent < 0) {
+        offset = wrapped(1LL * offset + extent);
+        extent = wrapped(-1LL * extent);
+    }
+    return {offset, extent};
+}
+
+// freeglut places a subwindow by the parent's size as its loop last saw it:
+// 0 until the loop has shown the parent, then the size X gives it.  A size
+// relative to the parent must fit by both.
+inline bool subwindow_size_fits(tsl_threadenv_t* threadenv, const char* function, int parent, int x,
+                                int y, int width, int height) {
+    if (width >= 0 && height >= 0) return window_size_fits(threadenv, function, width, height);
+    const long long parent_width = parent_extent(parent, GLUT_WINDOW_WIDTH);
+    const long long parent_height = parent_extent(parent, GLUT_WINDOW_HEIGHT);
+    if (parent_width < 0 || parent_height < 0) {
         refuse_formatted(threadenv, Precondition::window_size_fits, function,
-                         "%s %d at %s %d makes %lld in a parent %lld in size, not 1 to %lld",
-                         dimension, extent, axis, offset, shown, parent_extent, max_window_extent);
+                         relative_to_unknown_text, width, height, parent);
         return false;
     }
-    if (!in_extent_range(unshown < 0 ? -unshown : unshown)) {
-        refuse_formatted(threadenv, Precondition::window_size_fits, function,
-                         "%s %d at %s %d makes %lld until the parent is shown, not 1 to %lld",
-                         dimension, extent, axis, offset, unshown, max_window_extent);
+    const bool negative_allowed = glutGet(GLUT_ALLOW_NEGATIVE_WINDOW_POSITION) != 0;
+    for (const bool shown : {false, true}) {
+        const Span across = placed(shown ? parent_width : 0, x, width, negative_allowed);
+        const Span down = placed(shown ? parent_height : 0, y, height, negative_allowed);
+        if (drawable(across.extent, down.extent)) continue;
+        if (shown) {
+            refuse_formatted(threadenv, Precondition::window_size_fits, function,
+                             placed_in_shown_text, width, height, x, y, across.extent, down.extent,
+                             parent_width, parent_height);
+        } else {
+            refuse_formatted(threadenv, Precondition::window_size_fits, function,
+                             placed_in_unshown_text, width, height, x, y, across.extent,
+                             down.extent);
+        }
         return false;
     }
     return true;
 }
 
-inline bool subwindow_size_fits(tsl_threadenv_t* threadenv, const char* function, int parent, int x,
-                                int y, int width, int height) {
-    return subwindow_extent_fits(threadenv, function, "width", width, "x", x, parent,
-                                 GLUT_WINDOW_WIDTH) &&
-           subwindow_extent_fits(threadenv, function, "height", height, "y", y, parent,
-                                 GLUT_WINDOW_HEIGHT);
-}
-
-inline bool mode_possible(unsigned mode) {
+// freeglut's own choice of a frame-buffer configuration for the mode, which
+// its query of whether a mode is possible also makes.
+inline bool config_chosen(unsigned mode) {
     glutInitDisplayMode(mode);
     return glutGet(GLUT_DISPLAY_MODE_POSSIBLE) != 0;
 }
 
-// freeglut ends the process when no frame-buffer configuration fits the
-// display mode of a new window or menu.  Its own query asks for more than
-// window creation needs: creation also succeeds when the mode is possible
-// without multisampling, or without the first auxiliary buffer (measured over
-// every mode of bits 0 to 9, each with and without bit 12, and over each
-// higher bit).  The first menu since glutInit makes the context all menus
-// share, in a fixed RGBA mode of freeglut's own; only a colour-index mode
-// then fails, as its context cannot be made on that configuration.
+// freeglut ends the process when it finds no frame-buffer configuration as
+// it opens a window or menu.  It chooses one for the mode; failing that it
+// tries the mode again once as double-buffered if it is single-buffered, once
+// without multisampling and once without sRGB (the bit that also asks for an
+// auxiliary buffer), each from the mode itself.  The first menu since
+// glutInit is chosen for a fixed RGB double-buffered mode of freeglut's own
+// before those retries, and makes the context all menus share by the
+// program's mode: a colour-index mode then fails, as that context cannot be
+// made on an RGB configuration.
+inline bool window_config_found(unsigned mode, bool first_menu) {
+    if (first_menu && (mode & GLUT_INDEX) != 0) return false;
+    if (config_chosen(first_menu ? GLUT_DOUBLE | GLUT_RGB : mode)) return true;
+    if ((mode & GLUT_DOUBLE) == 0 && config_chosen(mode | GLUT_DOUBLE)) return true;
+    if ((mode & GLUT_MULTISAMPLE) != 0 && config_chosen(mode & ~GLUT_MULTISAMPLE)) return true;
+    return (mode & GLUT_SRGB) != 0 && config_chosen(mode & ~GLUT_SRGB);
+}
+
 inline bool display_mode_possible(tsl_threadenv_t* threadenv, const char* function,
-                                  bool fixed_mode = false) {
+                                  bool first_menu = false) {
     const auto mode = static_cast<unsigned>(glutGet(GLUT_INIT_DISPLAY_MODE));
-    const bool possible = fixed_mode
-                              ? (mode & GLUT_INDEX) == 0
-                              : mode_possible(mode) || mode_possible(mode & ~GLUT_MULTISAMPLE) ||
-                                    mode_possible(mode & ~GLUT_AUX);
-    if (!fixed_mode) glutInitDisplayMode(mode);
-    if (possible) return true;
-    refuse_formatted(threadenv, Precondition::display_mode_possible, function,
-                     "no visual has display mode 0x%X", mode);
+    const bool found = window_config_found(mode, first_menu);
+    glutInitDisplayMode(mode);
+    if (found) return true;
+    refuse_formatted(threadenv, Precondition::display_mode_possible, function, no_visual_text,
+                     mode);
     return false;
 }
 
@@ -367,8 +430,8 @@ inline constexpr std::size_t max_title_bytes = 16777184;
 inline bool title_fits(tsl_threadenv_t* threadenv, const char* function, const char* title) {
     const std::size_t length = std::strlen(title);
     if (length <= max_title_bytes) return true;
-    refuse_formatted(threadenv, Precondition::title_fits, function,
-                     "a title of %zu bytes is longer than %zu", length, max_title_bytes);
+    refuse_formatted(threadenv, Precondition::title_fits, function, title_too_long_text, length,
+                     max_title_bytes);
     return false;
 }
 

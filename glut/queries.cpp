@@ -37,7 +37,7 @@ void draw_character(tsl_threadenv_t* threadenv, tsl_object_t* argv, tsl_sym_t fo
 
 // glutGet(GLUT_FULL_SCREEN) reads the current window without testing that
 // there is one.
-constexpr GLenum full_screen = 0x01FF;
+constexpr GLenum full_screen = GLUT_FULL_SCREEN;
 
 // freeglut reads its joystick table for these states before anything has made
 // it; asking whether there is a joystick makes it.

@@ -77,9 +77,8 @@ inline void registerCallbacks() {
 #undef GLUT_WINDOW_CALLBACK
 }
 
-// freeglut's menu status callback, registered by the package initialiser
-// for good (menus.cpp): it counts the open menus and hands the event to the
-// menu-status receiver.
+// freeglut's menu status callback while there is a menu-status receiver
+// (menus.cpp): it notes a closing menu and hands the event to the receiver.
 void watch_menu_status(int status, int x, int y);
 
 }  // namespace tarsel_glut

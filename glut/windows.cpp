@@ -1,6 +1,7 @@
 // Windows, overlays and the main loop.
 #include <cstdio>
 
+#include "display_loss.h"
 #include "method.h"
 #include "receiver_calls.h"
 #include "trampolines.h"
@@ -15,12 +16,50 @@ constexpr tsl_sym_t integer = tsl::integer_type;
 // subwindows get this one, which dispatches nothing.
 void subwindow_display() {}
 
+// freeglut calls it with the window and its context made current as it frees
+// them, and then makes current again only a window that was current before:
+// the context is released, or GL calls would reach the freed drawable.
+void made_window_closed() {
+    window_closed(glutGetWindow());
+    release_gl_context();
+}
+
+// The window just made is the current one.
+void note_made_window(int window, int parent) {
+    window_made(window, parent, made_x_window());
+    glutCloseFunc(made_window_closed);
+}
+
+// freeglut frees its windows as the process exits, calling their close
+// callbacks; a host that unloads the module first takes them away with it.
+// Destroyed before the registry, which is defined before it; freeglut ends
+// the process on any window call once it is no longer initialised.
+struct CloseCallbacksWithdrawn {
+    CloseCallbacksWithdrawn() = default;
+    CloseCallbacksWithdrawn(const CloseCallbacksWithdrawn&) = delete;
+    CloseCallbacksWithdrawn& operator=(const CloseCallbacksWithdrawn&) = delete;
+    ~CloseCallbacksWithdrawn() {
+        if (glutGet(GLUT_INIT_STATE) == 0) return;
+        const int current = glutGetWindow();
+        const auto withdraw = [](int window) {
+            glutSetWindow(window);
+            glutCloseFunc(nullptr);
+        };
+        for (const auto& [window, made] : registry.windows) withdraw(window);
+        for (const auto& [window, made] : registry.destroyed_windows) {
+            if (made) withdraw(window);
+        }
+        if (current != 0) glutSetWindow(current);
+    }
+} close_callbacks_withdrawn;
+
 // Whether `inner` is a subwindow of `outer` at any depth, by the parents the
 // module knows.
 bool lies_inside(int inner, int outer) {
-    for (auto at = registry.windows.find(inner); at != registry.windows.end() && at->second != 0;
-         at = registry.windows.find(at->second)) {
-        if (at->second == outer) return true;
+    for (auto at = registry.windows.find(inner);
+         at != registry.windows.end() && at->second.parent != 0;
+         at = registry.windows.find(at->second.parent)) {
+        if (at->second.parent == outer) return true;
     }
     return false;
 }
@@ -56,8 +95,14 @@ GLUT_METHOD(GLUT_Metaglut__mainLoop_0, "glutMainLoop", nil) {
     if (!loop_not_running(threadenv, "glutMainLoop") || !has_window(threadenv, "glutMainLoop"))
         return tsl::nil();
     registry.loop_running = true;
+    watch_display();
     glutMainLoop();
+    const char* lost = display_lost();
     end_glut();
+    if (lost) {
+        tsl::raise_formatted(threadenv, "DisplayLost", "glutMainLoop",
+                             "the connection to display %s was lost", lost);
+    }
     return tsl::nil();
 }
 
@@ -72,8 +117,7 @@ GLUT_PREINIT_METHOD(GLUT_Metaglut__createWindow_1, "glutCreateWindow", nil) {
         !display_mode_possible(threadenv, "glutCreateWindow"))
         return tsl::nil();
     const int window = glutCreateWindow(title);
-    ask_max_window_extent();
-    window_made(window, 0);
+    note_made_window(window, 0);
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     std::printf("GLUT_Metaglut_createWindow_1(): %d\n", window);
     registerCallbacks();
@@ -95,8 +139,7 @@ GLUT_METHOD(GLUT_Metaglut_createWindow_5, "glutCreateSubWindow", window) {
     const int window = glutCreateSubWindow(parent, number_arg(argv, 1), number_arg(argv, 2),
                                            number_arg(argv, 3), number_arg(argv, 4));
     if (window != 0) {
-        ask_max_window_extent();
-        window_made(window, parent);
+        note_made_window(window, parent);
         glutDisplayFunc(subwindow_display);
     }
     return tsl::fill(slot, hwindow_class, tsl::signed_payload(window));

@@ -4,7 +4,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <limits>
 
 #include "preconditions.h"
@@ -77,13 +76,37 @@ void release_gl_context() {
     if (Display* display = glXGetCurrentDisplay()) glXMakeCurrent(display, None, nullptr);
 }
 
-void ask_max_window_extent() {
-    if (window_extent_asked) return;
-    window_extent_asked = true;
-    GLint viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    const long long drawn = std::min(viewport[0], viewport[1]);
-    if (drawn > 0) max_window_extent = std::min(drawn, max_x_extent);
+namespace {
+
+// freeglut's connection, which its windows' contexts are current on.
+Display* glut_display = nullptr;
+bool x_refused = false;
+
+int note_x_error(Display*, XErrorEvent*) {
+    x_refused = true;
+    return 0;
+}
+
+}  // namespace
+
+unsigned long made_x_window() {
+    glut_display = glXGetCurrentDisplay();
+    return glXGetCurrentDrawable();
+}
+
+// Xlib's default handler ends the process on an error; the program's own
+// handler is put back as it was.
+long long x_window_extent(unsigned long x_window, GLenum state) {
+    Display* display = glut_display;
+    if (!display || x_window == 0) return -1;
+    XSync(display, False);
+    x_refused = false;
+    const XErrorHandler program_handler = XSetErrorHandler(note_x_error);
+    XWindowAttributes attributes{};
+    const Status answered = XGetWindowAttributes(display, x_window, &attributes);
+    XSetErrorHandler(program_handler);
+    if (!answered || x_refused) return -1;
+    return state == GLUT_WINDOW_WIDTH ? attributes.width : attributes.height;
 }
 
 }  // namespace tarsel_glut

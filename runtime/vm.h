@@ -104,7 +104,7 @@ inline const std::vector<std::string> glut_receiver_keys = [] {
 enum class Raise { returns, unwinds };
 
 struct VmOptions {
-    // VmOptions{command_line, symbol_zero} as ever, with `raise` set apart.
+    // VmOptions{command_line, symbol_zero}; `raise` is set as a member.
     VmOptions(std::vector<std::string> command_line = {"tarsel"},
               std::string symbol_zero = "tarsel/lang/Nil")
         : command_line(std::move(command_line)), symbol_zero(std::move(symbol_zero)) {}

@@ -67,29 +67,6 @@ protected:
         });
         when([this] { return !of("menu_1").empty(); }, [] {});
     }
-
-    // Two menus A (attached) and B, B current before A opens; the current
-    // menu while A is open, in the pick's menu_1 and after it.
-    std::vector<int> current_menus_through_a_pick(bool receiver) {
-        create_window(0, 0, 300, 300);
-        const int b = number(glut("_createMenu").value);
-        glut("_addMenuEntry", {vm.string("b"), vm.integer(2)});
-        const int a = number(glut("_createMenu").value);
-        glut("_addMenuEntry", {vm.string("a"), vm.integer(1)});
-        glut("attachMenu", {constant("RIGHT_BUTTON")});
-        glut("setMenu", {handle("HMenu", b)});
-        if (receiver) glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
-        std::vector<int> seen;
-        const auto name = [a, b](int menu) { return menu == a ? 'A' : menu == b ? 'B' : '?'; };
-        on_event = [&](const Event& e) {
-            if (e.key == "menu_1") seen.push_back(name(current_menu()));
-        };
-        pick_first([&] { seen.insert(seen.begin(), name(current_menu())); });
-        when(later(100), [&] { seen.push_back(name(current_menu())); });
-        run_steps();
-        EXPECT_TRUE(vm.errors().empty());
-        return seen;
-    }
 };
 
 TEST_F(Menus, PickingAnEntryInvokesMenuWithItsValue) {
@@ -393,20 +370,211 @@ TEST_F(Menus, TheMenuMadeCurrentAgainAfterThePickGoesOnceFreeglutIsDone) {
     EXPECT_TRUE(vm.errors().empty());
 }
 
-// As freeglut shows them to a C program (measured there): with no status
-// callback the menu current before the menu opened stays current, but for the
-// pick; with one, the menu that opened becomes current and stays so.
-TEST_F(Menus, WithoutAReceiverTheCurrentMenuIsFreegluts) {
+// The current menu while TOP {a, sub -> SUB {x}} is open, in the pick's
+// menu_1 and after it, as letters: T, S, O for OTHER, - for none.  `seen` is
+// what the same program in C shows with freeglut and the same input.
+struct CurrentMenuCase {
+    const char* name;
+    bool receiver;
+    bool submenu;  // picks SUB's x, else TOP's a
+    bool other;    // OTHER is current before the open, else no menu is
+    const char* seen;
+};
+
+const CurrentMenuCase current_menu_cases[] = {
+    {"TopPickOtherCurrent", false, false, true, "OTO"},
+    {"TopPickNoneCurrent", false, false, false, "-T-"},
+    {"SubmenuPickOtherCurrent", false, true, true, "OSO"},
+    {"SubmenuPickNoneCurrent", false, true, false, "-S-"},
+    {"WithReceiverTopPickOtherCurrent", true, false, true, "TTT"},
+    {"WithReceiverTopPickNoneCurrent", true, false, false, "TTT"},
+    {"WithReceiverSubmenuPickOtherCurrent", true, true, true, "TTT"},
+    {"WithReceiverSubmenuPickNoneCurrent", true, true, false, "TTT"},
+};
+
+void PrintTo(const CurrentMenuCase& c, std::ostream* os) { *os << c.name; }
+
+class CurrentMenu : public Menus, public ::testing::WithParamInterface<CurrentMenuCase> {};
+
+// A submenu entry picks nothing on the release of the button held over it:
+// it opens the submenu, and a click there, once the pointer has been seen
+// over it, picks.  TOP opens at (100,100),
+// 27 pixels an entry; SUB opens beside "sub" at (148,125).
+TEST_P(CurrentMenu, IsFreegluts) {
+    const CurrentMenuCase& c = GetParam();
     load();
     bind();
-    EXPECT_EQ(current_menus_through_a_pick(false), (std::vector<int>{'B', 'A', 'B'}));
+    create_window(0, 0, 300, 300);
+    const int sub = number(glut("_createMenu").value);
+    glut("_addMenuEntry", {vm.string("x"), vm.integer(21)});
+    const int top = number(glut("_createMenu").value);
+    glut("_addMenuEntry", {vm.string("a"), vm.integer(11)});
+    glut("_addSubMenu", {vm.string("sub"), handle("HMenu", sub)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    const tsl_object_t other = glut("_createMenu").value;
+    glut("_addMenuEntry", {vm.string("o"), vm.integer(31)});
+    if (!c.other) glut("_destroyMenu", {other});
+    if (c.receiver) glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    std::string seen;
+    const auto letter = [&](int menu) {
+        return menu == top ? 'T' : menu == sub ? 'S' : menu == number(other) ? 'O' : menu == 0 ? '-' : '?';
+    };
+    on_event = [&](const Event& e) {
+        if (e.key == "menu_1") seen += letter(current_menu());
+    };
+    when([this] { return shown_at(100, 100); },
+         [this] {
+             move(100, 100);
+             button(3, true);
+         });
+    when(later(300), [&] {
+        seen += letter(current_menu());
+        release(c.submenu ? 45 : 20);
+    });
+    if (c.submenu) {
+        when([this] { return shown_at(156, 140); },
+             [this] {
+                 for (int step = 1; step <= 10; ++step) move(110 + 46 * step / 10, 145 - step / 2);
+             });
+        when(later(300), [this] {
+            button(1, true);
+            button(1, false);
+        });
+    }
+    when([this] { return !of("menu_1").empty(); }, [] {});
+    when(later(100), [&] { seen += letter(current_menu()); });
+    run_steps();
+    ASSERT_EQ(of("menu_1").size(), 1u);
+    EXPECT_EQ(of("menu_1")[0].args, std::vector<int64_t>{c.submenu ? 21 : 11});
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_TRUE(vm.errors().empty());
 }
 
-TEST_F(Menus, WithAReceiverTheCurrentMenuIsFreegluts) {
+INSTANTIATE_TEST_SUITE_P(Picks, CurrentMenu, ::testing::ValuesIn(current_menu_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With no status callback freeglut makes the menu current before the pick
+// current again after menu_1: destroyed there, it goes once freeglut is done
+// (in C it is left current, freed), while the picked menu goes at once, as
+// in C.  Letters as above: the current menu after the destroy in menu_1, and
+// after the pick.
+struct DestroyInPickCase {
+    const char* name;
+    bool picked;  // destroys TOP, else OTHER
+    const char* seen;
+};
+
+void PrintTo(const DestroyInPickCase& c, std::ostream* os) { *os << c.name; }
+
+class DestroyInPick : public Menus, public ::testing::WithParamInterface<DestroyInPickCase> {};
+
+TEST_P(DestroyInPick, LeavesNoFreedMenuCurrent) {
+    const DestroyInPickCase& c = GetParam();
     load();
     bind();
-    EXPECT_EQ(current_menus_through_a_pick(true), (std::vector<int>{'A', 'A', 'A'}));
+    create_window(0, 0, 300, 300);
+    const tsl_object_t top = glut("_createMenu").value;
+    glut("_addMenuEntry", {vm.string("a"), vm.integer(11)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    const tsl_object_t other = glut("_createMenu").value;
+    const auto letter = [&](int menu) {
+        return menu == number(top) ? 'T' : menu == number(other) ? 'O' : menu == 0 ? '-' : '?';
+    };
+    std::string seen;
+    on_event = [&](const Event& e) {
+        if (e.key != "menu_1") return;
+        glut("_destroyMenu", {c.picked ? top : other});
+        seen += letter(current_menu());
+    };
+    pick_first([] {});
+    when(later(100), [&] {
+        seen += letter(current_menu());
+        glut("setMenu", {c.picked ? top : other});
+        seen += letter(current_menu());
+    });
+    run_steps();
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_TRUE(vm.errors().empty());
 }
+
+const DestroyInPickCase destroy_in_pick_cases[] = {
+    {"PickedMenu", true, "-OO"},
+    {"MenuCurrentBeforeThePick", false, "T--"},
+};
+
+INSTANTIATE_TEST_SUITE_P(NoReceiver, DestroyInPick, ::testing::ValuesIn(destroy_in_pick_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// With no status callback registered freeglut is still asked whether a menu
+// is open: a change while one is refused, the same change after the pick works.
+TEST_F(Menus, WithoutAReceiverAChangeWhileAMenuIsOpenIsRefused) {
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    glut("_createMenu");
+    glut("_addMenuEntry", {vm.string("one"), vm.integer(1)});
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    std::vector<std::string> kinds;
+    const auto add = [&] {
+        vm.clear_errors();
+        glut("_addMenuEntry", {vm.string("late"), vm.integer(2)});
+        kinds.push_back(vm.errors().empty() ? "" : vm.errors()[0].kind);
+    };
+    int items = 0;
+    pick_first(add);
+    when(later(100), [&] {
+        add();
+        items = glutGet(GLUT_MENU_NUM_ITEMS);
+    });
+    run_steps();
+    EXPECT_EQ(kinds, (std::vector<std::string>{"MenuInUse", ""}));
+    EXPECT_EQ(items, 2);
+}
+
+// A menu with no entries opens as an empty box that picks nothing, attached
+// itself or reached as a submenu: plain freeglut opens it 0 high, which X
+// refuses, ending the process (or hanging it, for a submenu).
+class EmptyMenu : public Menus, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EmptyMenu, OpensAndClosesPickingNothing) {
+    const bool submenu = GetParam();
+    load();
+    bind();
+    create_window(0, 0, 300, 300);
+    const tsl_object_t empty = glut("_createMenu").value;
+    if (submenu) {
+        glut("_createMenu");
+        glut("_addMenuEntry", {vm.string("one"), vm.integer(1)});
+        glut("_addSubMenu", {vm.string("sub"), empty});
+        glut("_addMenuEntry", {vm.string("three"), vm.integer(3)});
+    }
+    glut("attachMenu", {constant("RIGHT_BUTTON")});
+    glut("menuStateFunc", {receiver_class("app/MenuState", {"menuStateCB_3"})});
+    when([this] { return shown_at(100, 100); },
+         [this] {
+             move(100, 100);
+             button(3, true);
+         });
+    when([this] { return !of("menuStateCB_3").empty(); },
+         [this, submenu] { release(submenu ? 45 : 2); });
+    when(later(300), [this] {
+        move(250, 250);
+        button(1, true);
+        button(1, false);
+    });
+    when([this] { return of("menuStateCB_3").size() >= 2; }, [] {});
+    when(later(100), [] {});
+    run_steps();
+    const auto states = of("menuStateCB_3");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0].args[0], GLUT_MENU_IN_USE);
+    EXPECT_EQ(states[1].args[0], GLUT_MENU_NOT_IN_USE);
+    EXPECT_TRUE(of("menu_1").empty());
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, EmptyMenu, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Submenu" : "Attached"; });
 
 }  // namespace
 }  // namespace tarsel::test

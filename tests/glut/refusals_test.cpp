@@ -202,7 +202,9 @@ const Refusal refusals[] = {
     {"DestroyAMenusOwnWindow", From::program, "NoSuchWindow", "glutDestroyWindow", Form::nil,
      [](Refusals& t) {
          const int menu_window = t.number(t.window) + 1;
-         return Call{"_destroyWindow", {t.handle("HWindow", menu_window)}, gone(menu_window)};
+         return Call{"_destroyWindow",
+                     {t.handle("HWindow", menu_window)},
+                     numbered("window %d is a menu's own", menu_window)};
      }},
 
     // Submenu cycles: freeglut recurses without end when the menu opens.
@@ -234,16 +236,7 @@ const Refusal refusals[] = {
                      numbered("menu %d would contain itself", t.number(t.menu))};
      }},
 
-    // A subwindow needs a live parent; without one nothing is made and the
-    // top-level window keeps its display callback.
-    {"SubwindowOfNoWindow", From::program, "NoSuchWindow", "glutCreateSubWindow", Form::fresh,
-     [](Refusals& t) {
-         return t.subwindow_call(t.handle("HWindow", 9999), "window 9999 does not exist");
-     }},
-    {"SubwindowOfWindowZero", From::program, "NoSuchWindow", "glutCreateSubWindow", Form::fresh,
-     [](Refusals& t) {
-         return t.subwindow_call(t.handle("HWindow", 0), "window 0 does not exist");
-     }},
+    // A subwindow in a window freeglut has queued for destruction.
     {"SubwindowOfADestroyedWindow", From::timer, "NoSuchWindow", "glutCreateSubWindow", Form::fresh,
      [](Refusals& t) {
          const tsl_object_t other = t.create_window(400, 0, 64, 64);

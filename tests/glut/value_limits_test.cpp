@@ -169,72 +169,80 @@ const Refusal refusals[] = {
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(0), t.i(100)};
      },
-     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 0 must be 1 to 16384"},
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 0 must be 1 to 65535"},
     {"SubwindowHeight65536", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(100), t.i(65536)};
      },
-     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 65536 must be 1 to 16384"},
-    // The renderer draws nothing past its largest viewport, and crashes
-    // reading back from 32767 x 32767.
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 65536 must be 1 to 32768"},
+    // The first swap ends the process in xcb.
     {"Subwindow32767Square", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(32767), t.i(32767)};
      },
-     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "width 32767 must be 1 to 16384"},
-    {"SubwindowHeightPastTheViewport", nullptr, "createWindow",
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow",
+     "32767 x 32767 makes 1073741824 pixels with each side rounded up to 64, more than 1073741823"},
+    // The renderer reads a taller window's bottom rows out of bounds.
+    {"SubwindowHeightPastTheReadBack", nullptr, "createWindow",
      [](ValueLimits& t) {
-         return Args{t.parent(), t.i(0), t.i(0), t.i(100), t.i(16385)};
+         return Args{t.parent(), t.i(0), t.i(0), t.i(100), t.i(32769)};
      },
-     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 16385 must be 1 to 16384"},
+     Form::fresh, "BadWindowSize", "glutCreateSubWindow", "height 32769 must be 1 to 32768"},
     {"SubwindowWidthTheWholeParent", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(0), t.i(-200), t.i(100)};
      },
      Form::fresh, "BadWindowSize", "glutCreateSubWindow",
-     "width -200 at x 0 makes 0 in a parent 200 in size, not 1 to 16384"},
+     "-200 x 100 at 0, 0 makes 0 x 100 in a parent 200 x 150 in size"},
     {"SubwindowHeightBeforeTheParentIsShown", nullptr, "createWindow",
      [](ValueLimits& t) {
          return Args{t.parent(), t.i(0), t.i(-50), t.i(100), t.i(-50)};
      },
      Form::fresh, "BadWindowSize", "glutCreateSubWindow",
-     "height -50 at y -50 makes 0 until the parent is shown, not 1 to 16384"},
+     "100 x -50 at 0, -50 makes 100 x 0 until the parent is shown"},
     {"ReshapeWidthZero", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(0), t.i(100)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 16384"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 65535"},
     {"ReshapeBothZero", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(0), t.i(0)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 16384"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 0 must be 1 to 65535"},
     {"Reshape65536", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(100), t.i(65536)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "height 65536 must be 1 to 16384"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow", "height 65536 must be 1 to 32768"},
     {"Reshape32767Square", with_window, "reshapeWindow",
      [](ValueLimits& t) {
          return Args{t.i(32767), t.i(32767)};
      },
-     Form::receiver, "BadWindowSize", "glutReshapeWindow", "width 32767 must be 1 to 16384"},
+     Form::receiver, "BadWindowSize", "glutReshapeWindow",
+     "32767 x 32767 makes 1073741824 pixels with each side rounded up to 64, more than 1073741823"},
     {"InitialSize65536", nullptr, "initWindowSize",
      [](ValueLimits& t) {
          return Args{t.i(65536), t.i(100)};
      },
-     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 65536 must be 1 to 16384"},
-    // Before any window has a context, the least every OpenGL 4.5 renderer draws.
-    {"InitialSize32767SquareBeforeAnyWindow", nullptr, "initWindowSize",
+     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 65536 must be 1 to 65535"},
+    {"InitialSizeFirstPastTheSwap", nullptr, "initWindowSize",
+     [](ValueLimits& t) {
+         return Args{t.i(32705), t.i(32705)};
+     },
+     Form::nil, "BadWindowSize", "glutInitWindowSize",
+     "32705 x 32705 makes 1073741824 pixels with each side rounded up to 64, more than 1073741823"},
+    {"InitialSize32767Square", nullptr, "initWindowSize",
      [](ValueLimits& t) {
          return Args{t.i(32767), t.i(32767)};
      },
-     Form::nil, "BadWindowSize", "glutInitWindowSize", "width 32767 must be 1 to 16384"},
-    {"InitialHeightPastTheViewport", with_window, "initWindowSize",
+     Form::nil, "BadWindowSize", "glutInitWindowSize",
+     "32767 x 32767 makes 1073741824 pixels with each side rounded up to 64, more than 1073741823"},
+    {"InitialHeightPastTheReadBack", with_window, "initWindowSize",
      [](ValueLimits& t) {
-         return Args{t.i(100), t.i(16385)};
+         return Args{t.i(100), t.i(32769)};
      },
-     Form::nil, "BadWindowSize", "glutInitWindowSize", "height 16385 must be 1 to 16384"},
+     Form::nil, "BadWindowSize", "glutInitWindowSize", "height 32769 must be 1 to 32768"},
 
     {"StereoWindow", [](ValueLimits& t) { t.mode(GLUT_STEREO); }, "_createWindow",
      [](ValueLimits& t) { return Args{t.vm.string("w")}; }, Form::nil, "NoVisual",
@@ -427,10 +435,11 @@ struct Geometry {
 void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
 
 const Geometry geometries[] = {
-    {"WidthZero", "0x100", "width 0 must be 1 to 16384"},
-    {"HeightZero", "100x0", "height 0 must be 1 to 16384"},
-    {"Width65536", "65536x100", "width 65536 must be 1 to 16384"},
-    {"Square32767", "32767x32767+0+0", "width 32767 must be 1 to 16384"},
+    {"WidthZero", "0x100", "width 0 must be 1 to 65535"},
+    {"HeightZero", "100x0", "height 0 must be 1 to 32768"},
+    {"Width65536", "65536x100", "width 65536 must be 1 to 65535"},
+    {"Square32767", "32767x32767+0+0",
+     "32767 x 32767 makes 1073741824 pixels with each side rounded up to 64, more than 1073741823"},
 };
 
 class InitialGeometry : public GlutScenario, public ::testing::WithParamInterface<Geometry> {
@@ -465,9 +474,40 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, InitialGeometry, ::testing::ValuesIn(geome
 
 // Sizes, modes and titles just inside what X and GLX take.
 TEST_F(ValueLimits, LargestInitialSizeMakesTheWindow) {
-    EXPECT_EQ(glut("initWindowSize", {i(16384), i(1)}).form, Form::nil);
+    EXPECT_EQ(glut("initWindowSize", {i(65535), i(1)}).form, Form::nil);
     EXPECT_GT(tsl::payload_bits(make_window("wide")), 0u);
-    EXPECT_EQ(settled_size(), std::pair(16384, 1));
+    EXPECT_EQ(settled_size(), std::pair(65535, 1));
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// Past OpenGL's largest viewport the renderer still clears the whole window
+// and reads back its far corners, up to the tallest it reads.
+TEST_F(ValueLimits, WindowsPastTheViewportAreDrawn) {
+    for (const auto& [width, height] :
+         {std::pair(16385, 8), std::pair(20000, 8), std::pair(8, 16385), std::pair(24000, 100),
+          std::pair(8, 32768)}) {
+        glut("initWindowSize", {i(width), i(height)});
+        make_window("large");
+        glClearColor(1, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (const auto& [x, y] : {std::pair(0, 0), std::pair(width - 1, height - 1)}) {
+            unsigned char rgba[4] = {0, 0, 0, 0};
+            glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            EXPECT_EQ(rgba[0], 255) << width << " x " << height << " at " << x << ", " << y;
+            EXPECT_EQ(rgba[1], 0);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// The largest window whose swap X survives: made, swapped, and drawn into by
+// nothing.
+TEST_F(ValueLimits, LargestSwappedWindowIsMade) {
+    glut("initWindowSize", {i(32704), i(32704)});
+    make_window("largest");
+    EXPECT_EQ(glut("swapBuffers").form, Form::receiver);
+    EXPECT_EQ(settled_size(), std::pair(32704, 32704));
     EXPECT_TRUE(vm.errors().empty());
 }
 
@@ -487,7 +527,7 @@ TEST_F(ValueLimits, LargestAndRelativeSubwindowSizesMakeTheWindow) {
     const tsl_object_t top = parent();
     const struct {
         int x, y, width, height;
-    } sizes[] = {{0, 0, 16384, 1}, {0, 0, 1, 16384}, {50, 0, -100, 100}, {0, 0, -199, -149}};
+    } sizes[] = {{0, 0, 65535, 1}, {0, 0, 1, 32768}, {50, 0, -100, 100}, {0, 0, -199, -149}};
     for (const auto& s : sizes) {
         const Result r = glut("createWindow", {top, i(s.x), i(s.y), i(s.width), i(s.height)});
         ASSERT_EQ(r.form, Form::fresh);
@@ -500,8 +540,8 @@ TEST_F(ValueLimits, LargestAndRelativeSubwindowSizesMakeTheWindow) {
 
 TEST_F(ValueLimits, ReshapeToTheLimitsReachesGlut) {
     parent();
-    EXPECT_EQ(glut("reshapeWindow", {i(16384), i(1)}).form, Form::receiver);
-    EXPECT_EQ(settled_size(), std::pair(16384, 1));
+    EXPECT_EQ(glut("reshapeWindow", {i(8), i(32768)}).form, Form::receiver);
+    EXPECT_EQ(settled_size(), std::pair(8, 32768));
     EXPECT_TRUE(vm.errors().empty());
 }
 
