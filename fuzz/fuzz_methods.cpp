@@ -204,11 +204,14 @@ const unsigned display_modes[] = {GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH, GLUT_RGB
 //
 // Widths and heights, of textures (TextureTooLarge: OpenGL's largest
 // texture, 2 more with a border; the size at which Mesa ends the process) and
-// of windows (BadWindowSize: the least largest viewport, the renderer's, X's
-// 16 bits).  One a call at most, the others small.
-const int32_t sizes_at_bounds[] = {16383,         16384,   16385,         16386,   32766,
-                                   32767,         32768,   65535,         65536,   1 << 24,
-                                   (1 << 25) - 1, 1 << 25, (1 << 25) + 1, 1 << 26, INT32_MAX};
+// of windows (BadWindowSize: a width to 65535, a height to 32768, fewer than
+// max_pixels).  One a call, the others small, but for a second that makes
+// max_pixels or more with the first, which no window may have and no texture
+// can (OpenGL's largest is 16384 square).
+const int32_t sizes_at_bounds[] = {
+    16383, 16384, 16385,   16386,         32766,   32767,         32768,   32769,
+    65535, 65536, 1 << 24, (1 << 25) - 1, 1 << 25, (1 << 25) + 1, 1 << 26, INT32_MAX};
+constexpr long long max_pixels = 1LL << 30;
 
 // Window sizes that X cannot take, or that freeglut turns into such: a
 // subwindow's negative width is the room left in its parent.
@@ -303,7 +306,7 @@ struct Fuzz {
     FuzzedDataProvider* input = nullptr;  // while an input runs
     bool in_menu_event = false;
     int menu_events = 0;
-    bool size_at_bound_given = false;  // by an argument of the call being made
+    int32_t size_at_bound_given = 0;  // by an argument of the call being made
     // With TARSEL_FUZZ_REACH naming a file, each error kind a call raised,
     // with the function it names, goes to it once: which refusals a run or a
     // corpus reaches.
@@ -480,12 +483,14 @@ struct Fuzz {
         return static_cast<uint32_t>(in.ConsumeIntegralInRange<int32_t>(-2, 64));
     }
 
-    // A size at a bound, if the call has none yet; else a small one, from
-    // `least` to 64.
+    // A size at a bound, if the call has none yet or the two make
+    // max_pixels or more; else a small one, from `least` to 64.
     uint32_t size_at_bound(FuzzedDataProvider& in, uint32_t least) {
-        if (size_at_bound_given) return in.ConsumeIntegralInRange<uint32_t>(least, 64);
-        size_at_bound_given = true;
-        return static_cast<uint32_t>(in.PickValueInArray(sizes_at_bounds));
+        const int32_t size = in.PickValueInArray(sizes_at_bounds);
+        if (size_at_bound_given != 0 && 1LL * size_at_bound_given * size < max_pixels)
+            return in.ConsumeIntegralInRange<uint32_t>(least, 64);
+        size_at_bound_given = size;
+        return static_cast<uint32_t>(size);
     }
 
     tsl_object_t record(const std::string& cls, uintptr_t payload) {
@@ -796,7 +801,7 @@ struct Fuzz {
         const Method& m = pick_method(in, way);
         std::vector<tsl_object_t> args;
         tsl_object_t* self = m.on_peer ? pick_receiver_peer(in) : nullptr;
-        size_at_bound_given = false;
+        size_at_bound_given = 0;
         for (std::size_t i = 0; i < m.args.size(); ++i)
             args.push_back(argument(in, m, static_cast<int>(i)));
         // GLUT started from the other thread would refuse the fuzzer's own,
