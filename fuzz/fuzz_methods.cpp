@@ -28,6 +28,7 @@
 // - An open menu reaching a submenu with no entries: freeglut sizes its
 //   window 0 high, which X refuses, ending the process.  Every menu gets an
 //   entry before a menu is opened.
+//
 // A call may be made between begin and end, while a display list compiles
 // (the list then called, in a pair or not), on a second operating-system
 // thread, where GLUT refuses it and no GL context is current, or in another
