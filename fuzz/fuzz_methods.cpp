@@ -532,10 +532,17 @@ struct Fuzz {
         if (!glut_initialised() || window_destroyed) return static_cast<int>(no_such_handle);
         const int parent =
             made_windows.empty() || in.ConsumeBool() ? window : pick(in, made_windows);
+        // Often in a display mode of the input's, which may have no visual;
+        // the next input's windows have the usual one again.
+        if (in.ConsumeBool()) {
+            vm.call("GLUT", "glut", "initDisplayMode",
+                    {vm.integer(number(in, Range::display_mode))});
+        }
         const tarsel::Result made =
             vm.call("GLUT", "glut", "createWindow",
                     {vm.handle("GLUT/HWindow", static_cast<uintptr_t>(parent)), vm.integer(0),
                      vm.integer(0), vm.integer(8), vm.integer(8)});
+        if (reach) note_reached();
         current();
         const int w = made.form == tarsel::Form::fresh ? handle_number(made) : 0;
         if (w > 0) made_windows.push_back(w);
