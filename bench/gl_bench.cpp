@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,32 @@ struct DirectArrays {
     std::vector<GLfloat> floats[size_count];
     std::vector<GLuint> names[size_count];
 };
+
+// One export's call with its arguments.
+struct Call {
+    const char* export_name;
+    std::vector<tsl_object_t> args;
+};
+
+// A row of two native calls a turn, such as a begin and its end.
+Row native_pair_row(Vm& vm, const std::string& name, Call first, Call second, tsl_object_t* self) {
+    const tsl::native_method one = vm.find(first.export_name);
+    const tsl::native_method two = vm.find(second.export_name);
+    if (!one || !two) throw std::runtime_error("no module exports " + name);
+    auto args = std::make_shared<std::pair<Call, Call>>(std::move(first), std::move(second));
+    tsl_threadenv_t* env = vm.env();
+    auto run = [&vm, one, two, env, self, args](std::size_t n) {
+        const std::size_t depth = vm.depth(env);
+        tsl_object_t* a = args->first.args.data();
+        tsl_object_t* b = args->second.args.data();
+        for (std::size_t i = 0; i < n; ++i) {
+            one(env, nullptr, self, a);
+            two(env, nullptr, self, b);
+        }
+        vm.truncate(env, depth);
+    };
+    return Row{name, run, true};
+}
 
 std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
     tsl_object_t* gl = vm.class_record("GL/gl");
@@ -84,6 +112,22 @@ std::vector<Row> gl_rows(Vm& vm, DirectArrays& c) {
                        benchmark::DoNotOptimize(bit);
                    }),
         native_row(vm, "constant/ours", "GL_MetaGL_COLOR_BUFFER_BIT_0", constants, {}),
+
+        // No client array is enabled: the rows time the check that one has storage.
+        direct_row("drawArrays/C", [] { glDrawArrays(GL_POINTS, 0, 0); }),
+        native_row(vm, "drawArrays/ours", "GL_Metagl_drawArrays_3", gl,
+                   {integer(GL_POINTS), integer(0), integer(0)}),
+
+        direct_row("arrayElement/C", [] { glArrayElement(0); }),
+        native_row(vm, "arrayElement/ours", "GL_Metagl_arrayElement_1", gl, {integer(0)}),
+
+        direct_row("beginEnd/C",
+                   [] {
+                       glBegin(GL_POINTS);
+                       glEnd();
+                   }),
+        native_pair_row(vm, "beginEnd/ours", {"GL_Metagl_begin_1", {integer(GL_POINTS)}},
+                        {"GL_Metagl_end_0", {}}, gl),
     };
 
     for (std::size_t i = 0; i < size_count; ++i) {

@@ -1,10 +1,12 @@
 # How the libraries are linked: what they export and what they need.
 
 # A library exports exactly the names matching `pattern`; the exports tests
-# check the result against the lists in tests/exports.
+# check the result against the lists in tests/exports.  The map is a link
+# dependency, so it is rewritten only when its text changes: otherwise every
+# configure would relink every library.
 function(tarsel_exports target pattern)
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
-  file(WRITE ${map} "{ global: ${pattern}; local: *; };\n")
+  file(CONFIGURE OUTPUT ${map} CONTENT "{ global: @pattern@; local: *; };\n" @ONLY)
   target_link_options(${target} PRIVATE -Wl,--version-script=${map})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()

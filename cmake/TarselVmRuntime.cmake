@@ -9,18 +9,37 @@ set(vm_library_dirs lib64 lib)
 if(CMAKE_LIBRARY_ARCHITECTURE)
   list(PREPEND vm_library_dirs lib/${CMAKE_LIBRARY_ARCHITECTURE})
 endif()
-find_path(TARSEL_VM_INCLUDE_DIR tarsel.h HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES include include/tarsel
-          DOC "Folder of the VM's tarsel.h, tsl_base.h and tsl_packed_array.h")
-find_library(TARSEL_VM_LANG_LIBRARY tarsel_lang HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_library_dirs}
-             DOC "The VM's libtarsel_lang")
-find_library(TARSEL_VM_RTTOOLS_LIBRARY tsl_rttools HINTS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_library_dirs}
-             DOC "The VM's libtsl_rttools")
-foreach(var TARSEL_VM_INCLUDE_DIR TARSEL_VM_LANG_LIBRARY TARSEL_VM_RTTOOLS_LIBRARY)
-  if(NOT ${var})
-    message(FATAL_ERROR "TARSEL_BUILD_STANDIN_RUNTIME=OFF needs the VM's runtime: ${var} not found; "
-                        "set TARSEL_VM_ROOT or ${var}")
+# Only the given root is searched: a stand-in's tree on CMAKE_PREFIX_PATH, or
+# the system's folders, must never stand in for the VM's runtime unnoticed.
+set(vm_header_dirs include include/tarsel)
+find_path(TARSEL_VM_INCLUDE_DIR tarsel.h PATHS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_header_dirs}
+          NO_DEFAULT_PATH DOC "Folder of the VM's tarsel.h, tsl_base.h and tsl_packed_array.h")
+find_library(TARSEL_VM_LANG_LIBRARY tarsel_lang PATHS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_library_dirs}
+             NO_DEFAULT_PATH DOC "The VM's libtarsel_lang")
+find_library(TARSEL_VM_RTTOOLS_LIBRARY tsl_rttools PATHS ${TARSEL_VM_ROOT} PATH_SUFFIXES ${vm_library_dirs}
+             NO_DEFAULT_PATH DOC "The VM's libtsl_rttools")
+# vm_not_found VAR FILE DIRS: what was looked for, and where.
+function(vm_not_found var file dirs)
+  if(TARSEL_VM_ROOT)
+    list(TRANSFORM dirs PREPEND "${TARSEL_VM_ROOT}/")
+    list(JOIN dirs ", " where)
+    set(where "in ${where} (TARSEL_VM_ROOT) only")
+  else()
+    set(where "nowhere: TARSEL_VM_ROOT is not set")
   endif()
-endforeach()
+  message(FATAL_ERROR "TARSEL_BUILD_STANDIN_RUNTIME=OFF needs the VM's runtime: ${file} was looked for "
+                      "${where}; set TARSEL_VM_ROOT to the VM's prefix, or ${var} to the file's "
+                      "path")
+endfunction()
+if(NOT TARSEL_VM_INCLUDE_DIR)
+  vm_not_found(TARSEL_VM_INCLUDE_DIR tarsel.h "${vm_header_dirs}")
+endif()
+if(NOT TARSEL_VM_LANG_LIBRARY)
+  vm_not_found(TARSEL_VM_LANG_LIBRARY libtarsel_lang.so "${vm_library_dirs}")
+endif()
+if(NOT TARSEL_VM_RTTOOLS_LIBRARY)
+  vm_not_found(TARSEL_VM_RTTOOLS_LIBRARY libtsl_rttools.so "${vm_library_dirs}")
+endif()
 foreach(header tarsel.h tsl_base.h tsl_packed_array.h)
   if(NOT EXISTS ${TARSEL_VM_INCLUDE_DIR}/${header})
     message(FATAL_ERROR "${TARSEL_VM_INCLUDE_DIR} has no ${header}")

@@ -96,15 +96,57 @@ struct Wrapped {
     int arity;
     const char* letters;
     const char* result;
+    bool tells;          // WRAP_TELLS: the client-state record follows the call
+    const char* checks;  // WRAP_CHECKS: the precondition that refuses it; else null
 };
 
 #undef WRAP
-#define WRAP(name, function, count, listed) \
-    {#name, #function, count, listed, returns<gl_functions::typed<&function>::type>::kind},
+#undef WRAP_TELLS
+#undef WRAP_CHECKS
+#define WRAP_ROW(name, function, count, listed, tells, checks)                             \
+    {#name, #function, count, listed, returns<gl_functions::typed<&function>::type>::kind, \
+     tells, checks},
+#define WRAP(name, function, count, listed) WRAP_ROW(name, function, count, listed, false, nullptr)
+#define WRAP_TELLS(name, function, count, listed, tell) \
+    WRAP_ROW(name, function, count, listed, true, nullptr)
+#define WRAP_CHECKS(name, function, count, listed, check, how) \
+    WRAP_ROW(name, function, count, listed, false, #check)
 constexpr Wrapped wrapped[] = {
 #include "GLFunctions.def"
 };
+#undef WRAP_ROW
 #undef WRAP
+#undef WRAP_TELLS
+#undef WRAP_CHECKS
+
+struct GlPrecondition {
+    const char* check;
+    const char* kind;
+};
+
+#define GL_PRECONDITION(check, kind, ...) {#check, kind},
+constexpr GlPrecondition gl_preconditions_listed[] = {
+#include "gl/preconditions.def"
+};
+#undef GL_PRECONDITION
+
+// The Notes a wrapper's guard column gives it.
+std::string guard_note(const Wrapped& w) {
+    if (w.tells) {
+        return "The binding follows the call in its record of the context's client state, "
+               "which the \"NoArrayStorage\" check reads: see [behaviour.md](behaviour.md)";
+    }
+    if (!w.checks) return "";
+    for (const GlPrecondition& p : gl_preconditions_listed) {
+        if (std::string(p.check) == w.checks) {
+            return std::string("Raises \"") + p.kind +
+                   "\" instead of the call where OpenGL would crash: see "
+                   "[behaviour.md](behaviour.md)";
+        }
+    }
+    fail(std::string(w.method) + " is checked by " + w.checks +
+         ", which gl/preconditions.def lacks");
+}
 
 struct Constant {
     const char* export_name;
@@ -473,8 +515,10 @@ std::vector<Method> methods() {
         m.calls = w.function;
         m.result = w.result;
         m.reported = w.function;
+        m.notes = guard_note(w);
         for (const Kept& k : kept_addresses) {
-            if (k.method == std::string(w.method)) m.notes = k.note;
+            if (k.method == std::string(w.method))
+                m.notes += (m.notes.empty() ? "" : "; ") + std::string(k.note);
         }
         rows.push_back(m);
     }

@@ -157,10 +157,11 @@ struct typed<&glEdgeFlagPointer> {
 
 // ---- States OpenGL cannot meet ------------------------------------------------
 // A few OpenGL functions would read memory that no tarsel method can have
-// given them, in a state a tarsel program can reach; their wrappers ask
-// preconditions.h once the arguments are converted.  The functions that change
-// the client state client_state.h tracks tell it, just before their call.
-// Every other wrapper asks and tells nothing, at no cost.
+// given them, in a state a tarsel program can reach; their wrappers ask the
+// check their list line names (WRAP_CHECKS) once the arguments are converted.
+// The functions that change the state client_state.h records tell it, just
+// before their call (WRAP_TELLS).  Every other wrapper asks and tells nothing,
+// at no cost.
 
 struct never_refuses {
     static constexpr bool can_refuse = false;
@@ -174,20 +175,16 @@ struct guard : never_refuses {
     }
 };
 
-struct reads_client_arrays {
+// Check decides, given how the function reads what it checks.
+template <auto Check, auto How>
+struct checks {
     static constexpr bool can_refuse = true;
     template <class... Values>
     static bool allows(tsl_threadenv_t* env, const char* name, const tsl_object_t*,
                        const Values&...) {
-        return gl_preconditions::client_arrays_have_storage(env, name);
+        return Check(env, name, How);
     }
 };
-
-template <>
-struct guard<&glDrawArrays> : reads_client_arrays {};
-
-template <>
-struct guard<&glArrayElement> : reads_client_arrays {};
 
 // Tell runs with the values just before the call, which then always follows;
 // a Tell that keeps an array gets the argument vector first.
@@ -204,39 +201,6 @@ struct tells : never_refuses {
         return true;
     }
 };
-
-template <>
-struct guard<&glEnable> : tells<&client_state::enable> {};
-template <>
-struct guard<&glDisable> : tells<&client_state::disable> {};
-template <>
-struct guard<&glBegin> : tells<&client_state::begin> {};
-template <>
-struct guard<&glEnd> : tells<&client_state::end> {};
-template <>
-struct guard<&glCallList> : tells<&client_state::call_list> {};
-template <>
-struct guard<&glNewList> : tells<&client_state::new_list> {};
-template <>
-struct guard<&glEndList> : tells<&client_state::end_list> {};
-template <>
-struct guard<&glDeleteLists> : tells<&client_state::delete_lists> {};
-template <>
-struct guard<&glEnableClientState> : tells<&client_state::enable_client_state> {};
-template <>
-struct guard<&glDisableClientState> : tells<&client_state::disable_client_state> {};
-template <>
-struct guard<&glEdgeFlagPointer> : tells<&client_state::edge_flag_pointer> {};
-template <>
-struct guard<&glPushClientAttrib> : tells<&client_state::push_client_attrib> {};
-template <>
-struct guard<&glPopClientAttrib> : tells<&client_state::pop_client_attrib> {};
-template <>
-struct guard<&glRenderMode> : tells<&client_state::render_mode> {};
-template <>
-struct guard<&glSelectBuffer> : tells<&client_state::select_buffer> {};
-template <>
-struct guard<&glFeedbackBuffer> : tells<&client_state::feedback_buffer> {};
 
 // Every wrapper but getError's reads OpenGL's errors after its call when the
 // error mode is on (gl/errors.h): a program that polls them must still see them.
@@ -375,5 +339,16 @@ constexpr bool calls_its_namesake(std::string_view method, std::string_view func
         };                                                                               \
         return gl_functions::wrapper<&function>::call<Name>(threadenv, argv);            \
     }
+
+#define WRAP_TELLS(name, function, count, listed, tell)                                  \
+    template <>                                                                          \
+    struct gl_functions::guard<&function> : gl_functions::tells<&client_state::tell> {}; \
+    WRAP(name, function, count, listed)
+
+#define WRAP_CHECKS(name, function, count, listed, check, how)                      \
+    template <>                                                                     \
+    struct gl_functions::guard<&function>                                           \
+        : gl_functions::checks<&gl_preconditions::check, gl_preconditions::how> {}; \
+    WRAP(name, function, count, listed)
 
 #endif

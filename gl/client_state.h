@@ -1,30 +1,30 @@
 // What OpenGL keeps of the client state that the wrappers hand it: which
 // client arrays are enabled, which have storage, the client attribute stack,
-// and the arrays whose addresses OpenGL keeps.
+// the render mode, an open pair, the display list being compiled, and the
+// arrays whose addresses OpenGL keeps.
 //
-// OpenGL keeps the client state per context, and answers queries of it except
-// between glBegin and glEnd, where it sets GL_INVALID_OPERATION instead.  So
-// the state here is read back from the current context wherever OpenGL
-// answers (resync): by the checks of glDrawArrays and glArrayElement outside a
-// pair, and on entering a pair, by glBegin and by a glCallList that may open
-// one.  Inside the pair the snapshot is followed with the commands the
-// wrappers see.  A tarsel program changes the client state only through the
-// wrappers; the commands that do are never compiled into display lists,
-// except glEnable and glDisable, which Mesa accepts for the client arrays
-// too.  Mesa ignores them between glBegin and glEnd (a pair a display list
-// opened included), but not while a list is being compiled.  A switch of the
-// current context inside a pair is the one change the snapshot cannot see.
+// OpenGL keeps all of it per context, so there is one record per context,
+// found by the current context (gl/context.h) and made the first time a
+// context is met.  A record is exact for what passed through the wrappers and
+// is read back from OpenGL only where something else may have changed it: on
+// first sight of a context, after commands made while a pair may have been
+// open, and before refusing a draw (freeglut's shapes enable and disable
+// arrays the wrappers never see).  OpenGL answers no query between glBegin
+// and glEnd, and whether it accepted a glBegin cannot be asked without
+// disturbing it, so a begin counts as a pair that may be open: inside one the
+// record is followed, never read, and every command OpenGL may have ignored
+// or taken is counted the way that is safe either way (an enabled array stays
+// enabled, an array given stays kept beside the one it may replace).
 //
-// The shapes of freeglut point the vertex, normal and texture coordinate
-// arrays at storage they free, and disable those arrays again: an array has
-// storage only with a buffer object bound to it, or for the edge flags, when
-// OpenGL's pointer is the address of the tarsel array last given through
-// edgeFlagPointer and still kept.
+// An array has storage only with a buffer object bound to it, or for the edge
+// flags, when OpenGL's pointer is the address of a tarsel array given through
+// edgeFlagPointer in that context and still kept.
 #ifndef TARSEL_GL_CLIENT_STATE_H
 #define TARSEL_GL_CLIENT_STATE_H
 
 #include <GL/gl.h>
 
+#include "context.h"
 #include "tsl_native.h"
 
 namespace client_state {
@@ -32,33 +32,12 @@ namespace client_state {
 // One bit per client array, in the order of the table in client_state.cpp.
 using Arrays = unsigned;
 
-// The arrays that may be enabled: an array enabled between glBegin and glEnd
-// counts, as a call the module does not see (a GLU quadric, a freeglut
-// character) may have ended the pair.
-extern Arrays enabled;
-// The arrays that have storage.
-extern Arrays backed;
-// Between glBegin and glEnd, as OpenGL executes them.
-extern bool pair_open;
-// GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
-extern GLenum compiling;
-// Set once a client array has been enabled, or found enabled: until then
-// entering a pair asks OpenGL nothing.
-extern bool arrays_seen;
-
-constexpr Arrays edge_flag_array = 1u << 5;
-
-// Reads enabled and backed from the current context; with none, OpenGL
-// answers that nothing is enabled.  Only where OpenGL answers, outside a pair.
-void resync();
-// On entering a pair: the snapshot the pair then follows.
-inline void snapshot() {
-    if (arrays_seen && !pair_open) resync();
-}
-
-// The arrays enabled without storage; the first one's name, for a refusal.
-inline Arrays without_storage() { return enabled & ~backed; }
+// The first array's name, for a refusal.
 const char* first_name(Arrays arrays);
+
+// Whether OpenGL may be between glBegin and glEnd, or compiling a display
+// list, in the current context: then it answers no query, or compiles it.
+bool may_be_in_pair_or_list();
 
 // The client array's bit, or 0 for any other capability; the arrays' enums
 // all lie in one range, which holds few other capabilities.
@@ -67,21 +46,67 @@ inline bool may_be_array(GLenum capability) {
     return capability - GL_VERTEX_ARRAY <= GL_SECONDARY_COLOR_ARRAY - GL_VERTEX_ARRAY;
 }
 
-// ---- The commands that change what is tracked ---------------------------------
-// Each is told of an OpenGL call just before it is made.
+// ---- The current context's record ----------------------------------------------
 
-void record_pair(bool opens);
+// What the wrappers of glBegin, glEnd, glDrawArrays and glArrayElement read
+// of a context's record, inline while the context stays current.
+struct InlineRecord {
+    // A glBegin was made and no glEnd since: OpenGL may be in a pair.
+    bool open = false;
+    // Commands were made that OpenGL may have ignored, or the context is new:
+    // OpenGL's own answers are read at the next call outside a pair.
+    bool stale = true;
+    // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
+    GLenum compiling = 0;
+    // The arrays that may be enabled, and those that surely have storage.
+    Arrays enabled = 0, backed = 0;
+};
+
+// What stands for a record with no current context, where OpenGL does
+// nothing: always stale, so that a begin takes the path that finds none.
+inline InlineRecord no_context;
+// The record last found, and its context's key.
+inline const void* found_context = nullptr;
+inline InlineRecord* found = &no_context;
+// Finds or makes the record of a context other than the last one.
+InlineRecord* find_other(const void* context);
+// The current context's record, or no_context.
+inline InlineRecord* record_here() {
+    const void* context = gl_context::current();
+    return context == found_context ? found : find_other(context);
+}
+
+// The arrays enabled without storage in the current context that a draw
+// would read, read back from OpenGL first where the record may be stale and
+// OpenGL answers; none with no current context, where OpenGL draws nothing.
+// glArrayElement reads an array through a null pointer; glDrawArrays reads
+// nothing through one, only through a pointer somewhere (at storage a
+// freeglut shape freed, say), though between glBegin and glEnd, where OpenGL
+// answers no query, every enabled array without storage counts.
+Arrays read_without_storage(bool null_pointers_read);
+inline Arrays without_storage(bool null_pointers_read) {
+    const InlineRecord* p = record_here();
+    if (!p->stale && !p->enabled) return 0;
+    return read_without_storage(null_pointers_read);
+}
+
+// ---- The commands that change what is tracked ---------------------------------
+// Each is told of an OpenGL call just before it is made, in the current context.
+
+void begin_in_list_or_stale();
+void end_in_list();
+
 inline void begin(GLenum mode) {
     // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
     if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
-    if (compiling) record_pair(true);
-    if (compiling == GL_COMPILE) return;
-    snapshot();
-    pair_open = true;
+    InlineRecord* p = record_here();
+    if (p->compiling || p->stale) return begin_in_list_or_stale();
+    p->open = true;
 }
 inline void end() {
-    if (compiling) record_pair(false);
-    if (compiling != GL_COMPILE) pair_open = false;
+    InlineRecord* p = record_here();
+    if (p->compiling) return end_in_list();
+    p->open = false;
 }
 
 void enable_array(GLenum capability, bool on);

@@ -54,7 +54,7 @@ void raise_pending(tsl_threadenv_t* const* threadenv, const char* function) {
     if (!gl_context::current()) {
         return tsl::raise_error(*threadenv, "NoGLContext", function, "no current GL context");
     }
-    if (client_state::pair_open || client_state::compiling) return;
+    if (client_state::may_be_in_pair_or_list()) return;
     for (std::size_t turn = 0; turn < std::size(error_names); ++turn) {
         const GLenum error = glGetError();
         if (error == GL_NO_ERROR) return;

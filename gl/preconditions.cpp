@@ -15,10 +15,11 @@ struct Precondition {
 
 }  // namespace
 
-void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function) {
+void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function,
+                     client_state::Arrays arrays) {
     refuse_formatted(threadenv, Precondition::client_arrays_have_storage, function,
                      "the %s array is enabled but has no storage",
-                     client_state::first_name(client_state::without_storage()));
+                     client_state::first_name(arrays));
 }
 
 void refuse_texture(tsl_threadenv_t* threadenv, const char* function, GLsizei width,

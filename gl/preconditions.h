@@ -12,17 +12,21 @@
 namespace gl_preconditions {
 
 // ---- Client arrays --------------------------------------------------------------
-// OpenGL reads every enabled client array through its pointer, and of them a
-// tarsel program can give storage only to the edge flags.  Outside a pair the
-// check asks the current context; inside one, where OpenGL answers no query,
-// it reads the state client_state.h took on entering the pair and followed.
+// OpenGL reads the enabled client arrays through their pointers, and of them
+// a tarsel program can give storage only to the edge flags.  The check reads
+// the current context's record (client_state.h).
 
-void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function);
+void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function, client_state::Arrays arrays);
 
-inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function) {
-    if (!client_state::pair_open) client_state::resync();
-    if (!client_state::without_storage()) return true;
-    refuse_unbacked(threadenv, function);
+// How a function reads the arrays: glArrayElement through a null pointer,
+// glDrawArrays nothing through one.
+enum NullPointers : bool { skips_null_pointers = false, reads_null_pointers = true };
+
+inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function,
+                                       NullPointers null_pointers_read) {
+    const client_state::Arrays unbacked = client_state::without_storage(null_pointers_read);
+    if (!unbacked) return true;
+    refuse_unbacked(threadenv, function, unbacked);
     return false;
 }
 

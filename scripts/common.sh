@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   libgl1-mesa-dev libgl1-mesa-dri libegl-dev libglu1-mesa-dev libglut-dev
   xvfb xauth libxtst-dev xdotool libpng-dev
+  dpkg-dev file lintian patchelf
 )
 
 # Installs whichever of the packages are missing, as root or through sudo.

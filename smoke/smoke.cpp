@@ -1,130 +1,177 @@
 // tarsel_smoke [MODULE_DIR]: checks an installed tree.  It loads the GL, GLU
-// and GLUT modules from MODULE_DIR (by default the library folder of the tree
-// it is installed in) as the VM does, on the stand-in runtime installed with
-// it, draws one frame into a headless Mesa context and reads it back.  It
-// prints one line, PASS or FAIL, and exits 0 or 1.
-#include <GL/freeglut_std.h>
+// and GLUT modules from MODULE_DIR (by default the module folder of the tree
+// it is installed in) as the VM does, draws one frame into a headless Mesa
+// context and reads it back.  It prints one line, PASS or FAIL, and exits 0
+// or 1.
+//
+// The program links no runtime: it loads the one the modules were built
+// against, and only that one.  Modules that need the stand-in's libraries by
+// name get the stand-in installed with this program; modules built against a
+// VM's runtime of other names (libtarsel_lang.so.2) get the runtime they find
+// themselves.  The check library (check.cpp) then takes the stand-in's host
+// API from that runtime, which only a stand-in has.
+#include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gl_context.h"
-#include "vm.h"
+#include "smoke_check.h"
 
 namespace {
 
-using tarsel::Form;
-using tarsel::Vm;
+// Where a module names the runtime: libtarsel_lang and libtsl_rttools under
+// whatever SONAME the runtime has.
+const char* const runtime_prefixes[] = {"libtarsel_lang.so", "libtsl_rttools.so"};
+// The SONAMEs of the stand-in installed with the program, found through its
+// RUNPATH.
+const char* const standin_sonames[] = {TARSEL_SMOKE_STANDIN_SONAMES};
+// The modules that link the runtime; the GLU module takes its symbols from
+// the process.
+const char* const linking_modules[] = {"libtarsel_gl.so", "libtarsel_glut.so"};
 
-constexpr int frame_size = 16;
+void require(bool ok, const std::string& what) {
+    if (!ok) throw std::runtime_error(what);
+}
 
-struct Rgba {
-    uint8_t r, g, b, a;
-    bool operator==(const Rgba& other) const { return std::memcmp(this, &other, 4) == 0; }
-    std::string text() const {
-        return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "," +
-               std::to_string(a);
-    }
-};
+// dlopen, or the failure: what, and the loader's reason.
+void* open_library(const std::string& name, int flags, const std::string& what) {
+    void* library = dlopen(name.c_str(), flags);
+    if (!library) throw std::runtime_error(what + ": " + dlerror());
+    return library;
+}
 
 std::string installed_module_dir() {
     const auto self = std::filesystem::read_symlink("/proc/self/exe");
     return (self.parent_path() / TARSEL_SMOKE_MODULE_DIR).lexically_normal().string();
 }
 
-void require(bool ok, const std::string& what) {
-    if (!ok) throw std::runtime_error(what);
+// The NEEDED entries of a 64-bit ELF file, read from its dynamic section.
+std::vector<std::string> needed_entries(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    require(bool(in), "cannot load " + path + ": no such file");
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto fits = [&](size_t offset, size_t size) { return offset <= bytes.size() && size <= bytes.size() - offset; };
+    require(fits(0, sizeof(Elf64_Ehdr)) && std::memcmp(bytes.data(), ELFMAG, SELFMAG) == 0 &&
+                bytes[EI_CLASS] == ELFCLASS64,
+            "cannot load " + path + ": not a 64-bit ELF file");
+    Elf64_Ehdr header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    auto section = [&](size_t index) {
+        Elf64_Shdr s;
+        const size_t offset = header.e_shoff + index * sizeof s;
+        require(index < header.e_shnum && fits(offset, sizeof s), "cannot load " + path + ": bad section table");
+        std::memcpy(&s, bytes.data() + offset, sizeof s);
+        require(fits(s.sh_offset, s.sh_size), "cannot load " + path + ": bad section");
+        return s;
+    };
+    std::vector<std::string> names;
+    for (size_t i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC) continue;
+        const Elf64_Shdr strings = section(dynamic.sh_link);
+        for (size_t at = 0; at + sizeof(Elf64_Dyn) <= dynamic.sh_size; at += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, bytes.data() + dynamic.sh_offset + at, sizeof entry);
+            if (entry.d_tag == DT_NULL) break;
+            if (entry.d_tag != DT_NEEDED) continue;
+            require(entry.d_un.d_val < strings.sh_size, "cannot load " + path + ": bad NEEDED entry");
+            const char* name = bytes.data() + strings.sh_offset + entry.d_un.d_val;
+            names.emplace_back(name, strnlen(name, strings.sh_size - entry.d_un.d_val));
+        }
+    }
+    return names;
 }
 
-// The calls a tarsel program makes for one frame: clear, a perspective
-// projection, a red GLU sphere in front of the eye, then read the frame back.
-std::string draw_frame(Vm& vm) {
-    auto call = [&](const std::string& package, const std::string& cls, const std::string& method,
-                    const std::vector<tsl_object_t>& args = {}) {
-        const tarsel::Result result = vm.call(package, cls, method, args);
-        require(result.form != Form::raised, package + "/" + cls + "." + method + " raised");
-        return result.value;
-    };
-    auto constant = [&](const std::string& package, const std::string& name) {
-        const tsl_object_t value = call(package, package, name);
-        require(value.type == tsl::integer_type, package + "." + name + " is no Integer");
-        return value;
-    };
-    auto real = [&](float value) { return vm.real(value); };
-
-    vm.load("GL");
-    vm.load("GLU");
-    // GLUT's initialiser opens a display; its constants need none.
-    vm.open("GLUT");
-
-    call("GL", "gl", "clearColor", {real(.25f), real(.5f), real(.75f), real(1)});
-    call("GL", "gl", "clear", {constant("GL", "COLOR_BUFFER_BIT")});
-    call("GL", "gl", "matrixMode", {constant("GL", "PROJECTION")});
-    call("GL", "gl", "loadIdentity");
-    call("GLU", "glu", "perspective", {real(60), real(1), real(.5f), real(10)});
-    call("GL", "gl", "matrixMode", {constant("GL", "MODELVIEW")});
-    call("GL", "gl", "loadIdentity");
-    call("GL", "gl", "translatef", {real(0), real(0), real(-3)});
-    call("GL", "gl", "color3f", {real(1), real(0), real(0)});
-    tsl_object_t quadric = call("GLU", "Quadric", "createpeer");
-    const tarsel::Result sphere = vm.call_on(&quadric, "GLU", "QuadricPeer", "sphere",
-                                             {real(1), vm.integer(16), vm.integer(16)});
-    require(sphere.form != Form::raised, "GLU/QuadricPeer.sphere raised");
-    call("GLU", "Quadric", "deletepeer", {quadric});
-
-    tsl_object_t frame = vm.pixel_buffer(frame_size * frame_size * 4);
-    call("GL", "gl", "_readPixels",
-         {vm.integer(0), vm.integer(0), vm.integer(frame_size), vm.integer(frame_size),
-          constant("GL", "RGBA"), constant("GL", "UNSIGNED_BYTE"), frame});
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = vm.pixels(frame) + 4 * (y * frame_size + x);
-        return Rgba{p[0], p[1], p[2], p[3]};
-    };
-    const Rgba centre = pixel(frame_size / 2, frame_size / 2), corner = pixel(0, 0);
-    require(centre == Rgba{255, 0, 0, 255}, "sphere pixel " + centre.text() + ", not 255,0,0,255");
-    require(corner == Rgba{64, 128, 191, 255},
-            "background pixel " + corner.text() + ", not 64,128,191,255");
-
-    const int32_t doubled = tsl::int_payload(constant("GLUT", "DOUBLE"));
-    require(doubled == GLUT_DOUBLE, "GLUT.DOUBLE is " + std::to_string(doubled));
-    return "sphere pixel " + centre.text() + ", background " + corner.text() + ", GLUT.DOUBLE " +
-           std::to_string(doubled);
+bool is_runtime(const std::string& name) {
+    for (const char* prefix : runtime_prefixes)
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
 }
 
-// What the modules print is shown, on standard error, only when the check
-// fails; standard output holds the one line.
+bool is_standin(const std::string& name) {
+    for (const char* soname : standin_sonames)
+        if (name == soname) return true;
+    return false;
+}
+
+// The files of the runtime libraries in the process.
+std::vector<std::string> loaded_runtime_files() {
+    std::vector<std::string> files;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::filesystem::path path = std::filesystem::path(info->dlpi_name).lexically_normal();
+            if (is_runtime(path.filename().string()))
+                static_cast<std::vector<std::string>*>(out)->push_back(path.string());
+            return 0;
+        },
+        &files);
+    return files;
+}
+
+// Loads the runtime the modules in module_dir need, in the global scope as a
+// VM has it, and keeps it loaded; answers its files.
+std::vector<std::string> load_runtime(const std::string& module_dir) {
+    std::vector<std::string> runtime;
+    for (const char* module : linking_modules)
+        for (const std::string& name : needed_entries(module_dir + "/" + module))
+            if (is_runtime(name) && std::find(runtime.begin(), runtime.end(), name) == runtime.end())
+                runtime.push_back(name);
+    require(!runtime.empty(), "the modules in " + module_dir + " name no runtime library");
+    for (const std::string& name : runtime) {
+        if (!is_standin(name)) continue;
+        open_library(name, RTLD_NOW | RTLD_GLOBAL, "cannot load the stand-in runtime " + name);
+    }
+    // The modules bring whatever else of the runtime they were built against,
+    // from where they find it; it then joins the global scope.
+    for (const char* module : linking_modules) {
+        const std::string path = module_dir + "/" + module;
+        open_library(path, RTLD_NOW | RTLD_LOCAL, "cannot load " + path);
+    }
+    for (const std::string& name : runtime) {
+        open_library(name, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL, "cannot load " + name + ", which the modules need");
+    }
+    const std::vector<std::string> files = loaded_runtime_files();
+    std::string listed;
+    for (const std::string& file : files) listed += (listed.empty() ? "" : ", ") + file;
+    require(files.size() == runtime.size(), "more than one runtime in the process: " + listed);
+    return files;
+}
+
 std::string check(const std::string& module_dir) {
     tarsel::test::GlContext context(frame_size, frame_size);
-    tarsel::VmOptions options;
-    options.raise = tarsel::Raise::returns;
-    options.module_dir = module_dir;
-    Vm vm(options);
-    std::string report, failure;
-    const tarsel::Output printed = Vm::capture([&] {
-        try {
-            report = draw_frame(vm);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-    });
-    if (!vm.errors().empty()) {
-        const tarsel::Error& e = vm.errors().front();
-        failure = "runtime error " + e.kind + " (" + e.text1 + ", " + e.text2 + ")";
-    }
-    if (!vm.faults().empty()) failure = vm.faults().front();
-    if (failure.empty()) return report;
-    std::fputs((printed.out + printed.err).c_str(), stderr);
-    throw std::runtime_error(failure);
+    const std::vector<std::string> runtime = load_runtime(module_dir);
+    void* library = open_library(TARSEL_SMOKE_CHECK_LIBRARY, RTLD_NOW | RTLD_LOCAL,
+                                 "the runtime " + runtime.front() + " has no host API of the stand-in to drive the modules");
+    const auto run = reinterpret_cast<tarsel_smoke_check_fn>(dlsym(library, "tarsel_smoke_check"));
+    require(run, std::string("no check in ") + TARSEL_SMOKE_CHECK_LIBRARY);
+    char report[1024];
+    const bool passed = run(module_dir.c_str(), report, sizeof report);
+    require(passed, report);
+    std::string files;
+    for (const std::string& file : runtime) files += (files.empty() ? "" : ", ") + file;
+    return std::string(report) + "; runtime " + files;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: %s [MODULE_DIR]\n"
+                    "Loads the GL, GLU and GLUT modules in MODULE_DIR (by default the installed ones)\n"
+                    "as the VM does, draws one frame headless and prints one line, PASS or FAIL.\n",
+                    argv[0]);
+        return 0;
+    }
     if (argc > 2) {
         std::fprintf(stderr, "usage: %s [MODULE_DIR]\n", argv[0]);
         return 2;

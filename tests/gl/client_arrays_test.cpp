@@ -1,9 +1,11 @@
-// OpenGL reads every enabled client array through its pointer, and a tarsel
+// OpenGL reads the enabled client arrays through their pointers, and a tarsel
 // program can give storage only to the edge flags: the methods that draw from
-// the arrays refuse while an enabled one has none, instead of crashing.  The
-// check asks the current context, and between glBegin and glEnd, where OpenGL
-// answers no query, follows what it found on entering the pair; it leaves no
-// GL error.
+// the arrays refuse, instead of crashing, while an enabled one has none that
+// they would read.  glArrayElement reads through a null pointer; glDrawArrays
+// skips an array with none, and reads one pointing at storage freed.  The
+// check keeps a record of each context, asks OpenGL where the record may be
+// stale, and between glBegin and glEnd, where OpenGL answers no query, follows
+// the record alone; it leaves no GL error.
 #include <GL/gl.h>
 
 #include "gl_module.h"
@@ -57,9 +59,8 @@ protected:
         vm.clear_errors();
     }
     void enable(GLenum array) { gl("enableClientState", {vm.integer(array)}); }
-    void draw() {
-        this->printed("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(3)});
-    }
+    // Reads one element of every enabled array, outside a pair.
+    void read_arrays() { this->printed("arrayElement", {vm.integer(0)}); }
 };
 
 using ClientArrays = ClientArraysOn<GlDrawing>;
@@ -67,13 +68,13 @@ using ClientArrays = ClientArraysOn<GlDrawing>;
 class EachArray : public ClientArrays, public ::testing::WithParamInterface<Enabled> {};
 
 // Enabled through either method: glEnable takes the client arrays too.  The
-// refusals leave no GL error, inside a pair as outside.
-TEST_P(EachArray, DrawingFromAnEnabledArrayWithoutStorageIsRefused) {
+// refusals leave no GL error, inside a pair as outside; glDrawArrays, which
+// skips the array OpenGL has no pointer for, is OpenGL's.
+TEST_P(EachArray, ReadingAnEnabledArrayWithoutStorageIsRefused) {
     for (const char* enabler : {"enableClientState", "enable"}) {
         gl(enabler, {vm.integer(GetParam().array)});
         vm.clear_errors();
-        printed("drawArrays", {vm.integer(GL_TRIANGLES), vm.integer(0), vm.integer(300)});
-        expect_refused("glDrawArrays", GetParam().what);
+        expect_accepted("drawArrays", {vm.integer(GL_TRIANGLES), vm.integer(0), vm.integer(300)});
         printed("arrayElement", {vm.integer(2)});
         expect_refused("glArrayElement", GetParam().what);
         gl("begin", {vm.integer(GL_POINTS)});
@@ -264,7 +265,7 @@ TEST_P(EachSequence, TheCheckFollowsOpenGl) {
     }
     EXPECT_TRUE(vm.errors().empty());
     EXPECT_EQ(opengl_reads_null(), GetParam().refused) << "the case itself is wrong";
-    draw();
+    read_arrays();
     if (GetParam().refused) {
         EXPECT_FALSE(vm.errors().empty());
     } else {
@@ -275,21 +276,41 @@ TEST_P(EachSequence, TheCheckFollowsOpenGl) {
 INSTANTIATE_TEST_SUITE_P(ClientArrays, EachSequence, ::testing::ValuesIn(sequences),
                          [](const auto& info) { return std::string(info.param.id); });
 
-// freeglut's shapes leave the vertex, normal and texture coordinate arrays
-// pointing at storage they freed: drawing from them afterwards is refused,
-// however many vertices are asked for.
+// freeglut's sphere leaves the vertex and normal arrays pointing at storage
+// it freed: drawing from them afterwards is refused, however many vertices
+// are asked for.  It gives the texture coordinates no pointer, which
+// glDrawArrays then skips and glArrayElement reads at address 0.
 TEST_F(ClientArrays, ArraysAFreeglutShapeLeftBehindHaveNoStorage) {
     Vm::capture([&] { vm.load("GLUT"); });
     vm.call("GLUT", "glut", "solidSphere", {vm.real(1), vm.integer(64), vm.integer(64)});
     vm.clear_errors();
-    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY}) {
+    const std::vector<tsl_object_t> many = {vm.integer(GL_POINTS), vm.integer(0),
+                                            vm.integer(4000000)};
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY}) {
         enable(array);
-        printed("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(4000000)});
+        printed("drawArrays", many);
         ASSERT_EQ(vm.errors().size(), 1u);
         EXPECT_EQ(vm.errors()[0].kind, "NoArrayStorage");
         vm.clear_errors();
         gl("disableClientState", {vm.integer(array)});
     }
+    enable(GL_TEXTURE_COORD_ARRAY);
+    expect_accepted("drawArrays", many);
+    read_arrays();
+    expect_refused("glArrayElement", "the texture coordinate array is enabled but has no storage");
+    EXPECT_EQ(gl_error(), GL_NO_ERROR);
+}
+
+// A shape disables again the arrays it draws from, one the program enabled
+// included: the draw after it is OpenGL's, which then reads no array.
+TEST_F(ClientArrays, AnArrayAFreeglutShapeDisabledIsNoLongerRefused) {
+    Vm::capture([&] { vm.load("GLUT"); });
+    enable(GL_NORMAL_ARRAY);
+    read_arrays();
+    expect_refused("glArrayElement", "the normal array is enabled but has no storage");
+    vm.call("GLUT", "glut", "solidCube", {vm.real(1)});
+    expect_accepted("drawArrays", {vm.integer(GL_POINTS), vm.integer(0), vm.integer(3)});
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
     EXPECT_EQ(gl_error(), GL_NO_ERROR);
 }
 
@@ -329,11 +350,11 @@ TEST_F(ClientArraysInTwoContexts, AnArrayDisabledInAnotherContextIsRefused) {
     enable(GL_VERTEX_ARRAY);
     other.make_current();
     gl("disableClientState", {vm.integer(GL_VERTEX_ARRAY)});
-    draw();
+    read_arrays();
     EXPECT_TRUE(vm.errors().empty());
     context.make_current();
-    draw();
-    expect_refused("glDrawArrays", vertex_refused);
+    read_arrays();
+    expect_refused("glArrayElement", vertex_refused);
     gl("begin", {vm.integer(GL_POINTS)});
     printed("arrayElement", {vm.integer(0)});
     expect_refused("glArrayElement", vertex_refused);
@@ -347,7 +368,7 @@ using ClientArraysWithoutContext = ClientArraysOn<GlPackage>;
 
 TEST_F(ClientArraysWithoutContext, NothingIsRefused) {
     enable(GL_VERTEX_ARRAY);
-    draw();
+    read_arrays();
     gl("begin", {vm.integer(GL_POINTS)});
     printed("arrayElement", {vm.integer(0)});
     gl("end");
