@@ -218,12 +218,12 @@ constexpr long long max_pixels = 1LL << 30;
 // subwindow's negative width is the room left in its parent.
 const int32_t extents[] = {0, -1, -64, -200, -65536, INT32_MIN};
 
-// Shape counts (BadShapeCount, at most 65535 vertices) that freeglut cannot
-// allocate, wraps, loops on, or builds nothing from, and the largest it can:
-// a sphere of n slices and 2 stacks has n + 2 vertices, a cone of n slices
-// and 1 stack 3n + 1, a torus of n sides and m rings n * m.
-const int32_t counts[] = {-5,    -1,    0,     1,     2,     255,    256,        257,
-                          21844, 21845, 65533, 65534, 65535, 100000, 1065353216, INT32_MAX};
+// Shape counts (BadShapeCount) that freeglut cannot allocate, writes past,
+// builds nothing from, or whose 16-bit indices wrap (257 by 256).  Any two of
+// them, or one and a count up to 64, make either a shape of under 70000
+// vertices or one past the 715827882 vertices freeglut's int sizes hold,
+// which is refused.
+const int32_t counts[] = {-5, -1, 0, 1, 2, 255, 256, 257, 715827882, 1065353216, INT32_MAX};
 
 const uint32_t client_arrays[] = {GL_VERTEX_ARRAY,    GL_NORMAL_ARRAY,         GL_COLOR_ARRAY,
                                   GL_INDEX_ARRAY,     GL_TEXTURE_COORD_ARRAY,  GL_EDGE_FLAG_ARRAY,

@@ -469,6 +469,7 @@ void render_mode(GLenum mode) {
     if (r->open) {
         r->stale = true;
     } else if (mode == GL_RENDER || mode == GL_SELECT || mode == GL_FEEDBACK) {
+        // Any other mode OpenGL refuses with GL_INVALID_ENUM, keeping its own.
         r->render = mode;
     }
 }
@@ -484,6 +485,8 @@ void select_buffer(const tsl_object_t* argv, GLsizei size, GLuint* buffer) {
     r->stale |= !surely;
 }
 
+// The same for feedback, where OpenGL also refuses a type it does not know
+// (GL_INVALID_ENUM) and then keeps the buffer it had.
 void feedback_buffer(const tsl_object_t* argv, GLsizei size, GLenum type, GLfloat* buffer) {
     Record* r = here();
     const bool known = type >= GL_2D && type <= GL_4D_COLOR_TEXTURE;

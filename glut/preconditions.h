@@ -219,48 +219,6 @@ inline bool no_submenu_cycle(tsl_threadenv_t* threadenv, const char* function, i
 
 // ---- Values that freeglut, X and GLX cannot take --------------------------------
 
-// freeglut indexes a shape's vertices with 16 bits: past this many it warns
-// that the indices wrap, and far past it fails to allocate or takes minutes.
-inline constexpr long long max_shape_vertices = 65535;
-
-// How freeglut builds a shape from its two counts, as measured: the counts
-// for which it builds nothing, and the vertices it makes otherwise.
-struct Mesh {
-    const char* first;  // GLUT's names of the counts
-    const char* second;
-    bool (*builds)(long long first, long long second);
-    long long (*vertices)(long long first, long long second);
-};
-
-inline constexpr Mesh sphere_mesh{
-    "slices", "stacks",
-    [](long long slices, long long stacks) { return slices != 0 && stacks >= 2; },
-    [](long long slices, long long stacks) { return slices * (stacks - 1) + 2; }};
-inline constexpr Mesh cone_mesh{
-    "slices", "stacks",
-    [](long long slices, long long stacks) { return slices != 0 && stacks >= 1; },
-    [](long long slices, long long stacks) { return slices * (stacks + 2) + 1; }};
-inline constexpr Mesh torus_mesh{
-    "sides", "rings", [](long long sides, long long rings) { return sides >= 2 && rings >= 2; },
-    [](long long sides, long long rings) { return sides * rings; }};
-
-// A negative first count of a shape that gets built ends the process in
-// freeglut's allocation.
-inline bool shape_fits(tsl_threadenv_t* threadenv, const char* function, const Mesh& mesh,
-                       int first, int second) {
-    if (!mesh.builds(first, second)) return true;
-    if (first < 0) {
-        refuse_formatted(threadenv, Precondition::shape_fits, function, negative_count_text,
-                         mesh.first, first);
-        return false;
-    }
-    const long long vertices = mesh.vertices(first, second);
-    if (vertices <= max_shape_vertices) return true;
-    refuse_formatted(threadenv, Precondition::shape_fits, function, too_many_vertices_text, first,
-                     mesh.first, second, mesh.second, vertices, max_shape_vertices);
-    return false;
-}
-
 // X carries a window's width and height in 16 bits and answers a size of 0
 // with an error that ends the process.
 inline constexpr long long max_width = 65535;

@@ -42,15 +42,6 @@ std::tuple<Parameters...> converted(void (*function)(Parameters...), tsl_threade
     return converted(function, threadenv, argv, name, std::index_sequence_for<Parameters...>{});
 }
 
-// A shape's two counts are its last two parameters.
-template <class... Parameters>
-bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& mesh,
-                const std::tuple<Parameters...>& arguments) {
-    constexpr std::size_t count = sizeof...(Parameters);
-    return shape_fits(threadenv, function, mesh, std::get<count - 2>(arguments),
-                      std::get<count - 1>(arguments));
-}
-
 }  // namespace tarsel_glut
 
 #define GLUT_RECEIVER_CALL(method, function)                                                     \
@@ -64,16 +55,6 @@ bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& me
     GLUT_PREINIT_METHOD(GLUT_Metaglut_##method, #function, receiver) { \
         function();                                                    \
         return self;                                                   \
-    }
-
-#define GLUT_SHAPE_CALL(method, function, mesh)                                            \
-    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                             \
-        const auto arguments =                                                             \
-            tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method);   \
-        if (tarsel_glut::counts_fit(threadenv, #function, tarsel_glut::mesh, arguments)) { \
-            std::apply(function, arguments);                                               \
-        }                                                                                  \
-        return self;                                                                       \
     }
 
 #define GLUT_WINDOW_CALL(method, function)                                     \

@@ -1,5 +1,5 @@
-// Values that freeglut, X or GLX cannot take: shape counts that fail to
-// allocate, hang or wrap freeglut's indices, window sizes that reach X as 0 or
+// Values that freeglut, X or GLX cannot take: shape counts whose sizes
+// overflow freeglut's int arithmetic or that are negative, window sizes that reach X as 0 or
 // beyond 16 bits, display modes without a visual and titles longer than one X
 // request.  Each case runs in its own process: the process lives, the right
 // error is raised, GLUT is not called and the method answers in its usual
@@ -102,7 +102,8 @@ void with_window(ValueLimits& t) { t.parent(); }
 
 // A Float passed where a count is expected reads as its bits: 1.0 is 1065353216.
 const std::string float_one_vertices =
-    "1065353216 slices and 1065353216 stacks make 1134977473776189442 vertices, more than 65535";
+    "1065353216 slices and 1065353216 stacks make 1134977473776189442 vertices, more than "
+    "715827882";
 
 std::string title_of(std::size_t bytes) { return std::string(bytes, 't'); }
 
@@ -112,24 +113,30 @@ const Refusal refusals[] = {
          return Args{t.real(1), t.i(-5), t.i(4)};
      },
      Form::receiver, "BadShapeCount", "glutSolidSphere", "slices must be 0 or more, not -5"},
-    {"SphereHundredThousandSquared", with_window, "wireSphere",
+    // freeglut writes past a 12-byte block here instead of failing to allocate.
+    {"SphereMinusOneSlice", with_window, "solidSphere",
      [](ValueLimits& t) {
-         return Args{t.real(1), t.i(100000), t.i(100000)};
+         return Args{t.real(1), t.i(-1), t.i(2)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidSphere", "slices must be 0 or more, not -1"},
+    {"SphereFirstVertexPastInt", with_window, "wireSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.i(715827881), t.i(2)};
      },
      Form::receiver, "BadShapeCount", "glutWireSphere",
-     "100000 slices and 100000 stacks make 9999900002 vertices, more than 65535"},
+     "715827881 slices and 2 stacks make 715827883 vertices, more than 715827882"},
+    {"SphereFirstStripIndexPastInt", with_window, "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.i(536870911), t.i(2)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidSphere",
+     "536870911 slices and 2 stacks make 2147483648 strip indices, more than 2147483647"},
     {"SphereIntMaxSlices", with_window, "solidSphere",
      [](ValueLimits& t) {
          return Args{t.real(1), t.i(INT_MAX), t.i(2)};
      },
      Form::receiver, "BadShapeCount", "glutSolidSphere",
-     "2147483647 slices and 2 stacks make 2147483649 vertices, more than 65535"},
-    {"SphereOneVertexPastWrapping", with_window, "solidSphere",
-     [](ValueLimits& t) {
-         return Args{t.real(1), t.i(257), t.i(256)};
-     },
-     Form::receiver, "BadShapeCount", "glutSolidSphere",
-     "257 slices and 256 stacks make 65537 vertices, more than 65535"},
+     "2147483647 slices and 2 stacks make 2147483649 vertices, more than 715827882"},
     {"SphereFloatCounts", with_window, "wireSphere",
      [](ValueLimits& t) {
          return Args{t.real(1), t.real(1), t.real(1)};
@@ -140,30 +147,37 @@ const Refusal refusals[] = {
          return Args{t.real(1), t.real(1), t.i(-5), t.i(4)};
      },
      Form::receiver, "BadShapeCount", "glutWireCone", "slices must be 0 or more, not -5"},
+    {"ConeFirstVertexPastInt", with_window, "solidCone",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.real(1), t.i(25487), t.i(28084)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidCone",
+     "25487 slices and 28084 stacks make 715827883 vertices, more than 715827882"},
+    {"ConeFirstStripIndexPastInt", with_window, "solidCone",
+     [](ValueLimits& t) {
+         return Args{t.real(1), t.real(1), t.i(1), t.i(536870911)};
+     },
+     Form::receiver, "BadShapeCount", "glutSolidCone",
+     "1 slices and 536870911 stacks make 2147483648 strip indices, more than 2147483647"},
     {"ConeFloatSlices", with_window, "solidCone",
      [](ValueLimits& t) {
          return Args{t.real(1), t.real(1), t.real(1), t.i(2)};
      },
      Form::receiver, "BadShapeCount", "glutSolidCone",
-     "1065353216 slices and 2 stacks make 4261412865 vertices, more than 65535", 1},
-    {"ConeOneVertexPastWrapping", with_window, "solidCone",
+     "1065353216 slices and 2 stacks make 4261412865 vertices, more than 715827882", 1},
+    // No product of two counts of 2 or more is 715827883.
+    {"TorusFirstVertexPastInt", with_window, "wireTorus",
      [](ValueLimits& t) {
-         return Args{t.real(1), t.real(1), t.i(1), t.i(65533)};
+         return Args{t.real(.3f), t.real(1), t.i(236), t.i(3033169)};
      },
-     Form::receiver, "BadShapeCount", "glutSolidCone",
-     "1 slices and 65533 stacks make 65536 vertices, more than 65535"},
+     Form::receiver, "BadShapeCount", "glutWireTorus",
+     "236 sides and 3033169 rings make 715827884 vertices, more than 715827882"},
     {"TorusIntMaxSides", with_window, "solidTorus",
      [](ValueLimits& t) {
          return Args{t.real(.3f), t.real(1), t.i(INT_MAX), t.i(2)};
      },
      Form::receiver, "BadShapeCount", "glutSolidTorus",
-     "2147483647 sides and 2 rings make 4294967294 vertices, more than 65535"},
-    {"TorusOneVertexPastWrapping", with_window, "wireTorus",
-     [](ValueLimits& t) {
-         return Args{t.real(.3f), t.real(1), t.i(256), t.i(256)};
-     },
-     Form::receiver, "BadShapeCount", "glutWireTorus",
-     "256 sides and 256 rings make 65536 vertices, more than 65535"},
+     "2147483647 sides and 2 rings make 4294967294 vertices, more than 715827882"},
 
     {"SubwindowWidthZero", nullptr, "createWindow",
      [](ValueLimits& t) {
@@ -350,56 +364,79 @@ struct Shape {
     const char* method;
     std::function<Args(ValueLimits&)> args;
     bool draws;  // false: freeglut builds nothing for these counts
+    bool wraps;  // past 65535 vertices freeglut warns that its indices wrap
 };
 
-const Shape largest_shapes[] = {
+// freeglut's own bounds lie at hundreds of millions of vertices, which take
+// gigabytes to build: the refusals above test them without building.
+const Shape accepted_shapes[] = {
     {"SphereOf65282Vertices", "solidSphere",
      [](ValueLimits& t) {
          return Args{t.real(.8f), t.i(256), t.i(256)};
      },
-     true},
+     true, false},
     {"SphereOf65535Vertices", "wireSphere",
      [](ValueLimits& t) {
          return Args{t.real(.8f), t.i(1), t.i(65534)};
      },
-     true},
+     true, false},
+    {"SphereOf65537Vertices", "solidSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.i(257), t.i(256)};
+     },
+     true, true},
     {"ConeOf65535Vertices", "wireCone",
      [](ValueLimits& t) {
          return Args{t.real(.8f), t.real(.8f), t.i(1), t.i(65532)};
      },
-     true},
+     true, false},
     {"ConeOf65533Vertices", "solidCone",
      [](ValueLimits& t) {
          return Args{t.real(.8f), t.real(.8f), t.i(3), t.i(21842)};
      },
-     true},
+     true, false},
+    {"ConeOf65793Vertices", "solidCone",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.real(.8f), t.i(256), t.i(255)};
+     },
+     true, true},
     {"TorusOf65535Vertices", "solidTorus",
      [](ValueLimits& t) {
          return Args{t.real(.2f), t.real(.6f), t.i(255), t.i(257)};
      },
-     true},
+     true, false},
+    {"TorusOf65536Vertices", "wireTorus",
+     [](ValueLimits& t) {
+         return Args{t.real(.2f), t.real(.6f), t.i(256), t.i(256)};
+     },
+     true, true},
     {"SphereWithOneStackAndNegativeSlices", "solidSphere",
      [](ValueLimits& t) {
          return Args{t.real(.8f), t.i(-5), t.i(1)};
      },
-     false},
+     false, false},
+    {"SphereWithOneStackAndIntMaxSlices", "wireSphere",
+     [](ValueLimits& t) {
+         return Args{t.real(.8f), t.i(INT_MAX), t.i(1)};
+     },
+     false, false},
     {"ConeWithNoStacksAndNegativeSlices", "wireCone",
      [](ValueLimits& t) {
          return Args{t.real(.8f), t.real(.8f), t.i(-5), t.i(0)};
      },
-     false},
+     false, false},
     {"TorusWithNegativeCounts", "wireTorus",
      [](ValueLimits& t) {
          return Args{t.real(.2f), t.real(.6f), t.i(-5), t.i(INT_MAX)};
      },
-     false},
+     false, false},
 };
 
 void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 
-class LargestShape : public ValueLimits, public ::testing::WithParamInterface<Shape> {};
+class AcceptedShape : public ValueLimits, public ::testing::WithParamInterface<Shape> {};
 
-TEST_P(LargestShape, DrawsWithoutAWarning) {
+TEST_P(AcceptedShape, ReachesFreeglut) {
     const Shape& c = GetParam();
     create_window(0, 0, side, side);
     window_made = true;
@@ -412,7 +449,14 @@ TEST_P(LargestShape, DrawsWithoutAWarning) {
         r = glut(c.method, args);
         glFinish();
     });
-    EXPECT_EQ(printed.out + printed.err, "") << "freeglut warns when its indices wrap";
+    EXPECT_EQ(printed.out, "");
+    if (c.wraps) {
+        EXPECT_NE(printed.err.find("too many slices or stacks requested, indices will wrap"),
+                  std::string::npos)
+            << printed.err;
+    } else {
+        EXPECT_EQ(printed.err, "");
+    }
     EXPECT_TRUE(vm.errors().empty());
     EXPECT_EQ(r.form, Form::receiver);
     if (c.draws) {
@@ -421,7 +465,7 @@ TEST_P(LargestShape, DrawsWithoutAWarning) {
     settle();
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, LargestShape, ::testing::ValuesIn(largest_shapes),
+INSTANTIATE_TEST_SUITE_P(Limits, AcceptedShape, ::testing::ValuesIn(accepted_shapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The initial size from the VM's command line ---------------------------------

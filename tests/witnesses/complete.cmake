@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.20)
 # cmake -DROOT=<source tree> -P complete.cmake: every row of the modules'
 # preconditions.def has a witness, tests/witnesses/<module>_<check>.c, and
-# every witness names a row.
+# every witness but a departure's names a row.
 set(missing "")
 set(rows "")
 foreach(module gl glu glut)
@@ -18,6 +18,11 @@ endforeach()
 file(GLOB witnesses RELATIVE ${ROOT}/tests/witnesses ${ROOT}/tests/witnesses/*.c)
 set(stray "")
 foreach(file IN LISTS witnesses)
+  # A departure's witness shows the fault a departure of docs/departures.def
+  # avoids without refusing; it names no row.
+  if(file MATCHES "^departure_")
+    continue()
+  endif()
   string(REGEX REPLACE "\\..*" "" row "${file}")
   if(NOT row IN_LIST rows)
     list(APPEND stray ${file})
