@@ -25,9 +25,6 @@
 //   own with that one call: ending a list that, between begin and end, calls
 //   a list that calls itself recurses in Mesa until the stack overflows.  No
 //   check of the module covers it yet.
-// - An open menu reaching a submenu with no entries: freeglut sizes its
-//   window 0 high, which X refuses, ending the process.  Every menu gets an
-//   entry before a menu is opened.
 //
 // A call may be made between begin and end, while a display list compiles
 // (the list then called, in a pair or not), on a second operating-system
@@ -721,28 +718,18 @@ struct Fuzz {
         in_menu_event = false;
     }
 
-    // Leaves `menu`, if it is still there, and GLUT's current menu, with an
-    // entry at least.
-    void give_an_entry(int menu) {
-        glutSetMenu(menu);
-        if (glutGetMenu() == menu && glutGet(GLUT_MENU_NUM_ITEMS) == 0)
-            vm.call("GLUT", "glut", "_addMenuEntry", {strings[1], vm.integer(1)});
-    }
-
     // Presses the right button over the fuzzer's window and releases it just
     // below, on the first entry of its main menu or of a menu the input made,
-    // which the calls from its callbacks may then destroy.  Not while GLUT is
+    // which the calls from its callbacks may then destroy; a menu with no
+    // entries, or with submenus that have none, opens as it is.  Not while GLUT is
     // uninitialised, has none of the fuzzer's window and menus yet, or the
     // window is gone.
     void open_menu(FuzzedDataProvider& in) {
         if (!glut_initialised() || main_menu == 0 || window_destroyed) return;
         glutSetWindow(window);
-        for (int m : made_menus) give_an_entry(m);
-        give_an_entry(sub_menu);
         const int menu = !made_menus.empty() && in.ConsumeBool() ? pick(in, made_menus) : main_menu;
         glutSetMenu(menu);
         if (glutGetMenu() != menu) glutSetMenu(main_menu);  // destroyed already
-        give_an_entry(glutGetMenu());
         vm.call("GLUT", "glut", "attachMenu", {vm.handle("GLUT/HMouseButton", GLUT_RIGHT_BUTTON)});
         // The input may have moved, resized, hidden or covered the window.
         glutPositionWindow(0, 0);
