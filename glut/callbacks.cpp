@@ -1,4 +1,5 @@
 // The setters of the idle, menu-status and timer callbacks.
+#include "menus.h"
 #include "method.h"
 #include "trampolines.h"
 
@@ -32,8 +33,8 @@ GLUT_METHOD(GLUT_Metaglut_idleFunc_1, "glutIdleFunc", nil) {
 // status callback is registered, so there is one only while there is a
 // receiver, as a C program has one only if it wants to hear.
 GLUT_METHOD(GLUT_Metaglut_menuStateFunc_1, "glutMenuStatusFunc", nil) {
-    const bool set = set_receiver(threadenv, argv[0], menustate, menustate_mid,
-                                  menustate_callback, "menustate class has no menuStateCB_3 method");
+    const bool set = set_receiver(threadenv, argv[0], menustate, menustate_mid, menustate_callback,
+                                  "menustate class has no menuStateCB_3 method");
     glutMenuStatusFunc(set ? watch_menu_status : nullptr);
     return tsl::nil();
 }

@@ -10,7 +10,7 @@ namespace tarsel_glut {
 
 // As the loop starts: freeglut's connection, the one of the current GL
 // context, is watched until display_lost.  With no context current it cannot
-// be told apart, and a loss ends the process as before.
+// be told apart, and a loss ends the process as Xlib would.
 void watch_display();
 
 // As the loop has returned: the name of the display whose connection was

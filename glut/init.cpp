@@ -4,15 +4,76 @@
 #include <GL/freeglut_ext.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "argconv.h"
+#include "glut_state.h"
 #include "preconditions.h"
 #include "trampolines.h"
+#include "x11.h"
 
 using namespace tarsel_glut;
 
 namespace {
+
+// What the package initialiser's refusals name: the GLUT function it calls.
+constexpr char glut_init[] = "glutInit";
+
+struct CallbackRow {
+    const char* key;
+    tsl_sym_t* mid;
+    tsl_object_t** callback;
+    const char* missing;  // the "NoSuchMethod" message
+    int lookup;           // position among the lookups of _init, or -1
+};
+
+#define GLUT_CALLBACK(trampoline, statics, key, missing, lookup, ...) \
+    {key, &statics##_mid, &statics##_callback, missing, lookup},
+#define GLUT_WINDOW_CALLBACK GLUT_CALLBACK
+constexpr CallbackRow callback_rows[] = {
+#include "callbacks.def"
+};
+#undef GLUT_WINDOW_CALLBACK
+#undef GLUT_CALLBACK
+
+// A package initialiser on another thread than the one GLUT is initialised
+// on changes nothing; true also while GLUT is initialised on no thread.
+bool not_initialised_elsewhere(tsl_threadenv_t* threadenv, const char* function) {
+    if (glut_thread == 0 || glut_usable()) return true;
+    refuse(threadenv, Precondition::on_glut_thread, function, other_thread);
+    return false;
+}
+
+bool glut_not_ended(tsl_threadenv_t* threadenv, const char* function) {
+    if (!freeglut_deinitialised()) return true;
+    refuse(threadenv, Precondition::glut_not_ended, function,
+           "GLUT's main loop has returned, and freeglut cannot start again in this process");
+    return false;
+}
+
+// What glutInit reads of the VM's command line: the last -display and the
+// last -geometry, null where there is none.
+struct GlutOptions {
+    const char* display = nullptr;
+    const char* geometry = nullptr;
+};
+
+// freeglut ends the process at -display or -geometry without a value.
+bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv,
+                           GlutOptions& options) {
+    for (int i = 1; i < argc; ++i) {
+        const bool names_display = std::strcmp(argv[i], "-display") == 0;
+        if (!names_display && std::strcmp(argv[i], "-geometry") != 0) continue;
+        if (++i == argc) {
+            refuse_formatted(threadenv, Precondition::command_line_complete, function,
+                             "%s ends the command line without a value", argv[i - 1]);
+            return false;
+        }
+        (names_display ? options.display : options.geometry) = argv[i];
+    }
+    return true;
+}
 
 // The callbacks _init looks up: the rows of callbacks.def with a position,
 // which must run from 0 without a gap or a repeat.
@@ -46,10 +107,10 @@ void initialise_glut(tsl_threadenv_t* threadenv) {
     int argc = tarsel_system_vmargc();
     char** vm_argv = tarsel_system_vmargv();
     GlutOptions options;
-    if (!command_line_complete(threadenv, "glutInit", argc, vm_argv, options)) return;
-    _XDisplay* display = display_opens(threadenv, "glutInit", options.display);
+    if (!command_line_complete(threadenv, glut_init, argc, vm_argv, options)) return;
+    _XDisplay* display = open_display(threadenv, glut_init, options.display);
     if (!display) return;
-    if (!geometry_gives_size(threadenv, "glutInit", options.geometry)) {
+    if (!geometry_gives_size(threadenv, glut_init, options.geometry)) {
         close_display(display);
         return;
     }
@@ -73,7 +134,7 @@ bool look_up_glut_callback(const CallbackRow& row) {
 // initialiser.  Once a loop has returned, it stays uninitialised.
 TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     std::puts("GLUT_MetaLibrary_init_0");
-    if (!on_glut_thread(threadenv, "glutInit")) return self;
+    if (!not_initialised_elsewhere(threadenv, glut_init)) return self;
     glut_owner = this_thread();
     glut_threadenv = threadenv;
     for (const CallbackRow& row : callback_rows)
@@ -82,7 +143,7 @@ TSL_NATIVE(GLUT_MetaLibrary_init_0) {
     GLUT_CLASS_CACHES(GLUT_RESOLVE_CACHE)
 #undef GLUT_RESOLVE_CACHE
     initwrappers(threadenv);
-    if (!glutGet(GLUT_INIT_STATE) && glut_not_ended(threadenv, "glutInit"))
+    if (!glutGet(GLUT_INIT_STATE) && glut_not_ended(threadenv, glut_init))
         initialise_glut(threadenv);
     return self;
 }

@@ -1,43 +1,51 @@
-// Which window numbers freeglut can be handed to destroy or to make a
-// subwindow in.  A number freeglut does not know is harmless there: it
-// ignores it.  What would free memory twice or crash is a window it has
-// queued for destruction and a menu's own window.  freeglut cannot be asked
-// either, nor whether it knows a number without a warning through the
-// program's handler, so these rest on what the module made and destroyed.
+// The windows the module made and destroyed, and which window numbers
+// freeglut can be handed to destroy or to make a subwindow in.  A number
+// freeglut does not know is harmless there: it ignores it.  What would free
+// memory twice or crash is a window it has queued for destruction and a
+// menu's own window.  freeglut cannot be asked either: it still finds a
+// window it has only queued for destruction, and tells whether it knows a
+// number only by selecting it, which warns through the program's own
+// handler when it does not.  So these rest on what the module made and
+// destroyed, changed only by the methods that make and destroy windows and
+// menus and by freeglut's close callback of the module's windows.
 #ifndef TARSEL_GLUT_LIVE_WINDOWS_H
 #define TARSEL_GLUT_LIVE_WINDOWS_H
 
-#include <GL/freeglut.h>
-
-#include <algorithm>
-
-#include "registry.h"
+#include <optional>
 
 namespace tarsel_glut {
 
-// freeglut numbers a menu's own window among the windows, next after the
-// newest one; a window the host made and left current counts as seen.
-inline void menu_window_made() {
-    registry.highest_window = std::max(registry.highest_window, glutGetWindow()) + 1;
-    registry.menu_windows[glutGetMenu()] = registry.highest_window;
-}
+// The window just made, current with its context, inside `parent` (0 for a
+// top-level window); it gets the module's close callback.
+void window_made(int window, int parent);
 
-// freeglut's close callback of a window the module made, whoever destroyed
-// it: freeglut closes every window queued for destruction in one pass, so
-// none of them is found any more.
-inline void window_closed(int window) {
-    registry.windows.erase(window);
-    registry.destroyed_windows.clear();
-}
+// freeglut destroys a window's subwindows with it.
+void window_destroyed(int window);
+
+// Whether a window the module made is open and not destroyed.
+bool any_made_window_open();
+
+// Whether `inner` is a subwindow of `outer` at any depth, by the parents the
+// module knows.
+bool lies_inside(int inner, int outer);
+
+// The X window of a window the module made, through which X tells its size
+// without the window being selected; none for any other window.
+std::optional<unsigned long> x_window_of(int window);
+
+// freeglut numbers the current menu's own window among the windows, next
+// after the newest one; a window the host made and left current counts as
+// seen.  freeglut closes a menu's window with the menu.
+void menu_window_made();
+void menu_window_destroyed(int menu);
 
 enum class Forbidden { no, queued, menu };
 
-inline Forbidden forbidden_window(int window) {
-    if (registry.destroyed_windows.count(window)) return Forbidden::queued;
-    const bool menus = std::any_of(registry.menu_windows.begin(), registry.menu_windows.end(),
-                                   [window](const auto& made) { return made.second == window; });
-    return menus ? Forbidden::menu : Forbidden::no;
-}
+// Why freeglut must not be handed `window` to destroy or to hold a subwindow.
+Forbidden why_forbidden(int window);
+
+// After a loop that returned, which de-initialised freeglut: every window is gone.
+void forget_windows();
 
 }  // namespace tarsel_glut
 

@@ -27,23 +27,6 @@ inline tsl_object_t menustate = {0, 0, nullptr};
 #undef GLUT_WINDOW_CALLBACK
 #undef GLUT_CALLBACK
 
-struct CallbackRow {
-    const char* key;
-    tsl_sym_t* mid;
-    tsl_object_t** callback;
-    const char* missing;  // the "NoSuchMethod" message
-    int lookup;           // position among the lookups of _init, or -1
-};
-
-#define GLUT_CALLBACK(trampoline, statics, key, missing, lookup, ...) \
-    {key, &statics##_mid, &statics##_callback, missing, lookup},
-#define GLUT_WINDOW_CALLBACK GLUT_CALLBACK
-inline constexpr CallbackRow callback_rows[] = {
-#include "callbacks.def"
-};
-#undef GLUT_WINDOW_CALLBACK
-#undef GLUT_CALLBACK
-
 // Class-symbol caches, in the order the package initialiser resolves them.
 #define GLUT_CLASS_CACHES(X)                   \
     X(char_class, "tarsel/lang/Char")          \

@@ -75,7 +75,7 @@ GLUT_METHOD(GLUT_Metaglut_setColor_4, "glutSetColor", receiver) {
     const float green = init_fscalar(threadenv, argv, 2, name);
     const float blue = init_fscalar(threadenv, argv, 3, name);
     tsl::check_arg(threadenv, argv, 0, integer, name);
-    if (has_current_window(threadenv, "glutSetColor"))
+    if (has_current_window(threadenv, function))
         glutSetColor(number_arg(argv, 0), red, green, blue);
     return self;
 }
@@ -84,7 +84,7 @@ GLUT_METHOD(GLUT_Metaglut_getColor_2, "glutGetColor", real) {
     tsl_object_t* slot = tsl_threadenv_push(threadenv);
     check_args(threadenv, argv, "GLUT_Metaglut_getColor_2", {integer, hrgbcomp_class});
     tsl::fill(slot, float_class, tsl::float_bits_payload(0.0f));
-    if (!has_current_window(threadenv, "glutGetColor")) return slot;
+    if (!has_current_window(threadenv, function)) return slot;
     const float value = glutGetColor(number_arg(argv, 0), number_arg(argv, 1));
     return tsl::fill(slot, float_class, tsl::float_bits_payload(value));
 }
@@ -118,15 +118,15 @@ GLUT_METHOD(GLUT_Metaglut_strokeWitdh_2, "glutStrokeWidth", integer) {
 }
 
 GLUT_PREINIT_METHOD(GLUT_Metaglut_get_1, "glutGet", integer) {
-    return state_of(threadenv, argv, glutGet, "glutGet", "GLUT_Metaglut_get_1");
+    return state_of(threadenv, argv, glutGet, function, "GLUT_Metaglut_get_1");
 }
 
 GLUT_METHOD(GLUT_Metaglut_layerGet_1, "glutLayerGet", integer) {
-    return state_of(threadenv, argv, glutLayerGet, "glutLayerGet", "GLUT_Metaglut_layerGet_1");
+    return state_of(threadenv, argv, glutLayerGet, function, "GLUT_Metaglut_layerGet_1");
 }
 
 GLUT_METHOD(GLUT_Metaglut_deviceGet_1, "glutDeviceGet", integer) {
-    return state_of(threadenv, argv, glutDeviceGet, "glutDeviceGet", "GLUT_Metaglut_deviceGet_1");
+    return state_of(threadenv, argv, glutDeviceGet, function, "GLUT_Metaglut_deviceGet_1");
 }
 
 GLUT_METHOD(GLUT_Metaglut_getModifiers_0, "glutGetModifiers", integer) {

@@ -44,22 +44,22 @@ std::tuple<Parameters...> converted(void (*function)(Parameters...), tsl_threade
 
 }  // namespace tarsel_glut
 
-#define GLUT_RECEIVER_CALL(method, function)                                                     \
-    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                                   \
-        std::apply(function,                                                                     \
-                   tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method)); \
-        return self;                                                                             \
+#define GLUT_RECEIVER_CALL(method, glut_call)                                                     \
+    GLUT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) {                                   \
+        std::apply(glut_call,                                                                     \
+                   tarsel_glut::converted(glut_call, threadenv, argv, "GLUT_Metaglut_" #method)); \
+        return self;                                                                              \
     }
 
-#define GLUT_OVERLAY_CALL(method, function)                            \
-    GLUT_PREINIT_METHOD(GLUT_Metaglut_##method, #function, receiver) { \
-        function();                                                    \
-        return self;                                                   \
+#define GLUT_OVERLAY_CALL(method, glut_call)                            \
+    GLUT_PREINIT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) { \
+        glut_call();                                                    \
+        return self;                                                    \
     }
 
-#define GLUT_WINDOW_CALL(method, function)                                     \
-    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                 \
-        if (tarsel_glut::has_current_window(threadenv, #function)) function(); \
+#define GLUT_WINDOW_CALL(method, glut_call)                                    \
+    GLUT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) {                \
+        if (tarsel_glut::has_current_window(threadenv, function)) glut_call(); \
         return self;                                                           \
     }
 

@@ -85,14 +85,14 @@ bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& me
 }  // namespace
 }  // namespace tarsel_glut
 
-#define GLUT_SHAPE_CALL(method, function, mesh)                                            \
-    GLUT_METHOD(GLUT_Metaglut_##method, #function, receiver) {                             \
-        const auto arguments =                                                             \
-            tarsel_glut::converted(function, threadenv, argv, "GLUT_Metaglut_" #method);   \
-        if (tarsel_glut::counts_fit(threadenv, #function, tarsel_glut::mesh, arguments)) { \
-            std::apply(function, arguments);                                               \
-        }                                                                                  \
-        return self;                                                                       \
+#define GLUT_SHAPE_CALL(method, glut_call, mesh)                                          \
+    GLUT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) {                           \
+        const auto arguments =                                                            \
+            tarsel_glut::converted(glut_call, threadenv, argv, "GLUT_Metaglut_" #method); \
+        if (tarsel_glut::counts_fit(threadenv, function, tarsel_glut::mesh, arguments)) { \
+            std::apply(glut_call, arguments);                                             \
+        }                                                                                 \
+        return self;                                                                      \
     }
 
 // clang-format off

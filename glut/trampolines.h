@@ -67,20 +67,6 @@ void trampoline(Parameters... parameters) {
 #undef GLUT_CALLBACK
 #undef GLUT_WINDOW_CALLBACK
 
-// The 15 window callbacks, for GLUT's current window.
-inline void registerCallbacks() {
-#define GLUT_WINDOW_CALLBACK(name, statics, key, missing, lookup, trace, registration, ...) \
-    registration(name);
-#define GLUT_CALLBACK(...)
-#include "callbacks.def"
-#undef GLUT_CALLBACK
-#undef GLUT_WINDOW_CALLBACK
-}
-
-// freeglut's menu status callback while there is a menu-status receiver
-// (menus.cpp): it notes a closing menu and hands the event to the receiver.
-void watch_menu_status(int status, int x, int y);
-
 }  // namespace tarsel_glut
 
 #endif

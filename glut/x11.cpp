@@ -1,5 +1,6 @@
-// The module's own calls of Xlib, GLX and OpenGL, apart from the files that
-// define methods, which then never see Xlib's macros.
+#include "x11.h"
+
+#include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,29 +11,7 @@
 
 namespace tarsel_glut {
 
-namespace {
-
-const char* const display_option = "-display";
-const char* const geometry_option = "-geometry";
-
-}  // namespace
-
-bool command_line_complete(tsl_threadenv_t* threadenv, const char* function, int argc, char** argv,
-                           GlutOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const bool names_display = std::strcmp(argv[i], display_option) == 0;
-        if (!names_display && std::strcmp(argv[i], geometry_option) != 0) continue;
-        if (++i == argc) {
-            refuse_formatted(threadenv, Precondition::command_line_complete, function,
-                             "%s ends the command line without a value", argv[i - 1]);
-            return false;
-        }
-        (names_display ? options.display : options.geometry) = argv[i];
-    }
-    return true;
-}
-
-_XDisplay* display_opens(tsl_threadenv_t* threadenv, const char* function, const char* name) {
+_XDisplay* open_display(tsl_threadenv_t* threadenv, const char* function, const char* name) {
     Display* display = XOpenDisplay(name);
     if (!display) {
         refuse_formatted(threadenv, Precondition::display_opens, function,
@@ -89,7 +68,7 @@ int note_x_error(Display*, XErrorEvent*) {
 
 }  // namespace
 
-unsigned long made_x_window() {
+unsigned long current_x_window() {
     glut_display = glXGetCurrentDisplay();
     return glXGetCurrentDrawable();
 }
