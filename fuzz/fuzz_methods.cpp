@@ -48,7 +48,7 @@
 // glutInit refused; GLUT is initialised after it.  With TARSEL_FUZZ_ENDS_GLUT
 // set, an input may end GLUT through a loop that returns, entering the loop
 // again from inside it; every later input meets GLUT uninitialised, which is
-// why a test command leaves it unset.
+// why the test command sets it only for a short run after the main one.
 //
 // Now and then an input opens the fuzzer's menu with real X input and picks
 // its first entry, with or without a menu-status receiver; the calls that

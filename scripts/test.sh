@@ -20,6 +20,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 fuzz_seconds=60
 fuzz_quiet_seconds=10
 fuzz_min_runs=2000
+# Inputs of the run that ends GLUT, the corpus's own included.
+fuzz_ended_runs=1500
 jobs=$(nproc)
 # Test processes spend much of their time waiting on X: twice as many as there
 # are cores run at once, each on a display of its own.
@@ -123,7 +125,10 @@ fuzz_enough() {
   [ "$status" -eq 0 ] || return "$status"
   local runs
   runs=$(fuzz_runs)
-  [ "$runs" -ge "$fuzz_min_runs" ] || fuzz -runs=$((fuzz_min_runs - runs))
+  [ "$runs" -ge "$fuzz_min_runs" ] || fuzz -runs=$((fuzz_min_runs - runs)) || return
+  # Then a short run that ends GLUT through a loop that returns, after which
+  # every input meets it uninitialised and the package initialiser refuses.
+  TARSEL_FUZZ_ENDS_GLUT=1 fuzz -runs="$fuzz_ended_runs"
 }
 
 configure build "${everything[@]}" -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++ &
