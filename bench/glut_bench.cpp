@@ -44,29 +44,10 @@ TimerCallback volatile timer_in_c = c_timer;
 IdleCallback volatile idle_trampoline = nullptr;
 TimerCallback volatile timer_trampoline = nullptr;
 
-// Every window, timer and menu callback key the GLUT receiver must answer.
-const char* const glut_keys[] = {"display_0",
-                                 "keyboard_3",
-                                 "mouse_4",
-                                 "motion_2",
-                                 "passiveMotion_2",
-                                 "reshape_2",
-                                 "entry_1",
-                                 "special_3",
-                                 "spaceballMotion_3",
-                                 "spaceballRotate_3",
-                                 "spaceballButton_2",
-                                 "buttonBox_2",
-                                 "dials_2",
-                                 "tabletMotion_2",
-                                 "tabletButton_4",
-                                 "time_1",
-                                 "menu_1"};
-
 void set_up_glut(Vm& vm) {
     const HostMethod count = [](const Frame&) { events = events + 1; };
     vm.define_class("bench/Program");
-    for (const char* key : glut_keys) vm.define_method("bench/Program", key, count);
+    for (const std::string& key : glut_receiver_keys) vm.define_method("bench/Program", key, count);
     vm.bind_global("GLUT/glut", vm.instance("bench/Program"));
     vm.define_class("bench/Computer");
     vm.define_method("bench/Computer", "idleCB_0", count);

@@ -68,6 +68,36 @@ struct Output {
     std::string out, err;
 };
 
+// The methods the GLUT package's glut class has for GLUT to call back, in
+// the order of the package initialiser's table.  A program's GLUT/glut
+// answers all but the menu-state and idle ones, whose receivers are the
+// objects given to menuStateFunc and idleFunc.
+inline const std::vector<std::string> glut_callback_keys = {"display_0",
+                                                            "keyboard_3",
+                                                            "mouse_4",
+                                                            "motion_2",
+                                                            "passiveMotion_2",
+                                                            "reshape_2",
+                                                            "entry_1",
+                                                            "special_3",
+                                                            "spaceballMotion_3",
+                                                            "spaceballRotate_3",
+                                                            "spaceballButton_2",
+                                                            "buttonBox_2",
+                                                            "dials_2",
+                                                            "tabletMotion_2",
+                                                            "tabletButton_4",
+                                                            "menuStateCB_3",
+                                                            "idleCB_0",
+                                                            "time_1",
+                                                            "menu_1"};
+inline const std::vector<std::string> glut_receiver_keys = [] {
+    std::vector<std::string> keys;
+    for (const std::string& key : glut_callback_keys)
+        if (key != "menuStateCB_3" && key != "idleCB_0") keys.push_back(key);
+    return keys;
+}();
+
 // Whether tarsel_runtime_error returns to the native method that raised, or
 // unwinds to the innermost call boundary, as a VM with non-local raises does:
 // the host's call of a native method, or an invocation with a frame.

@@ -48,16 +48,38 @@ build() {
 san_build=("${everything[@]}" -DTARSEL_WERROR=ON -DTARSEL_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
   -DTARSEL_BUILD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 
+fuzz_work=$root/build-san
+
 # fuzz [libFuzzer options...]: runs build-san's fuzzer on $DISPLAY, from
 # fuzz/corpus/, growing a working corpus in build-san/corpus/; a crash is
-# written to build-san/ and fails the run.
+# written to build-san/ and fails the run.  While it runs, its process id is
+# in build-san/fuzz.pid.
 fuzz() {
-  local work=$root/build-san
-  mkdir -p "$work/corpus"
-  cp -n "$root"/fuzz/corpus/* "$work/corpus/"
+  mkdir -p "$fuzz_work/corpus"
+  cp -n "$root"/fuzz/corpus/* "$fuzz_work/corpus/"
   # Mesa and GLX leave memory at exit from a driver already unloaded.
-  ASAN_OPTIONS=detect_leaks=0 "$work/bin/tarsel_fuzz" \
-    "$@" -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus"
+  ASAN_OPTIONS=detect_leaks=0 "$fuzz_work/bin/tarsel_fuzz" "$@" -timeout=20 -rss_limit_mb=4096 \
+    -artifact_prefix="$fuzz_work/" -print_final_stats=1 "$fuzz_work/corpus" &
+  local fuzzer=$!
+  echo "$fuzzer" >"$fuzz_work/fuzz.pid"
+  local status=0
+  wait "$fuzzer" || status=$?
+  rm -f "$fuzz_work/fuzz.pid"
+  return "$status"
+}
+
+# merge_corpus: fuzz/corpus/ minimised anew, with -merge=1, from itself and
+# the working corpus: a unit is kept if it reaches an edge of the code that
+# no unit kept before it reaches (how often it runs one is not counted, which
+# would keep three times the units).
+merge_corpus() {
+  local merged=$fuzz_work/corpus-merged
+  rm -rf "$merged"
+  mkdir -p "$merged"
+  ASAN_OPTIONS=detect_leaks=0 "$fuzz_work/bin/tarsel_fuzz" -merge=1 -use_counters=0 -timeout=20 \
+    -rss_limit_mb=4096 "$merged" "$root/fuzz/corpus" "$fuzz_work/corpus"
+  rm -rf "$root/fuzz/corpus"
+  mv "$merged" "$root/fuzz/corpus"
 }
 
 source "$root/scripts/displays.sh"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine and tests everything: the fuzzer (clang with
-# AddressSanitizer and UndefinedBehaviorSanitizer) over every native method
-# for a minute and at least fuzz_min_runs inputs, and the whole suite on a g++
+# AddressSanitizer and UndefinedBehaviorSanitizer) over every native method,
+# from the corpus in fuzz/corpus/, for as long as its coverage grows within a
+# minute and at least fuzz_min_runs inputs, and the whole suite on a g++
 # build and on a clang build with both sanitizers, each test once with runtime
 # errors that return to the native method and once with runtime errors that
 # unwind to the VM's call boundary.  The fuzzer is built first and runs while
@@ -13,10 +14,14 @@
 # is in build-logs/; the last line is the verdict, "total: N passed, N failed".
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-# A minute of fuzzing, then more on a machine that ran fewer inputs than
+# A minute of fuzzing at most, ended sooner once coverage has not grown for
+# fuzz_quiet_seconds; then more on a machine that ran fewer inputs than
 # fuzz_min_runs in it (from about 4,000 to 60,000 a minute have been seen).
 fuzz_seconds=60
+fuzz_quiet_seconds=10
 fuzz_min_runs=2000
+# Inputs of the run that ends GLUT, the corpus's own included.
+fuzz_ended_runs=1500
 jobs=$(nproc)
 # Test processes spend much of their time waiting on X: twice as many as there
 # are cores run at once, each on a display of its own.
@@ -77,11 +82,53 @@ fuzz_runs() {
   sed -n 's/^stat::number_of_executed_units: *//p' "$logs/fuzz.log" | awk '{ n += $1 } END { print n + 0 }'
 }
 
+# fuzz_progress: the inputs run and the coverage, from the fuzzer's last
+# report of both.
+fuzz_progress() {
+  sed -n 's/^#\([0-9]*\)\t.* cov: \([0-9]*\) .*/\1 \2/p' "$logs/fuzz.log" | tail -n 1
+}
+
+# stop_fuzz_when_quiet: interrupts the running fuzzer once its coverage has
+# not grown for fuzz_quiet_seconds and it has run fuzz_min_runs inputs, and
+# leaves build-san/fuzz.quiet to say so.
+stop_fuzz_when_quiet() {
+  local pid="" runs cov last_cov=-1 grew
+  until [ -s "$fuzz_work/fuzz.pid" ]; do sleep 0.1; done
+  pid=$(cat "$fuzz_work/fuzz.pid")
+  grew=$(now)
+  while sleep 1 && kill -0 "$pid" 2>/dev/null; do
+    read -r runs cov <<<"$(fuzz_progress)"
+    [ -n "${cov:-}" ] || continue
+    if [ "$cov" != "$last_cov" ]; then
+      last_cov=$cov grew=$(now)
+    elif [ $(($(now) - grew)) -ge $((fuzz_quiet_seconds * 10)) ] && [ "$runs" -ge "$fuzz_min_runs" ]; then
+      echo "coverage $cov unchanged for $fuzz_quiet_seconds s after $runs runs: stopping" >&2
+      touch "$fuzz_work/fuzz.quiet"
+      kill -INT "$pid" 2>/dev/null || true
+      return 0
+    fi
+  done
+}
+
+# An interrupted fuzzer exits with this status.
+fuzz_interrupted=72
+
 fuzz_enough() {
-  fuzz -max_total_time="$fuzz_seconds" || return
+  rm -f "$fuzz_work/fuzz.pid" "$fuzz_work/fuzz.quiet"
+  stop_fuzz_when_quiet &
+  local watcher=$!
+  local status=0
+  fuzz -max_total_time="$fuzz_seconds" || status=$?
+  kill "$watcher" 2>/dev/null || true
+  wait "$watcher" 2>/dev/null || true
+  if [ "$status" -eq "$fuzz_interrupted" ] && [ -e "$fuzz_work/fuzz.quiet" ]; then status=0; fi
+  [ "$status" -eq 0 ] || return "$status"
   local runs
   runs=$(fuzz_runs)
-  [ "$runs" -ge "$fuzz_min_runs" ] || fuzz -runs=$((fuzz_min_runs - runs))
+  [ "$runs" -ge "$fuzz_min_runs" ] || fuzz -runs=$((fuzz_min_runs - runs)) || return
+  # Then a short run that ends GLUT through a loop that returns, after which
+  # every input meets it uninitialised and the package initialiser refuses.
+  TARSEL_FUZZ_ENDS_GLUT=1 fuzz -runs="$fuzz_ended_runs"
 }
 
 configure build "${everything[@]}" -DTARSEL_WERROR=ON -DCMAKE_CXX_COMPILER=g++ &

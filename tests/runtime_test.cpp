@@ -425,12 +425,8 @@ TEST(Raise, ARaiseInAGlutCallbackEndsOnlyThatMethod) {
     ASSERT_TRUE(set_option && leave_loop);
 
     vm.define_class("app/Glut");
-    for (const char* key :
-         {"display_0", "keyboard_3", "mouse_4", "motion_2", "passiveMotion_2", "reshape_2",
-          "entry_1", "special_3", "spaceballMotion_3", "spaceballRotate_3", "spaceballButton_2",
-          "buttonBox_2", "dials_2", "tabletMotion_2", "tabletButton_4", "menu_1"}) {
-        vm.define_method("app/Glut", key, [](const Frame&) {});
-    }
+    for (const std::string& key : glut_receiver_keys)
+        if (key != "time_1") vm.define_method("app/Glut", key, [](const Frame&) {});
     const tsl_sym_t no_such_method = vm.sym("NoSuchMethod");
     int ticks = 0, went_on = 0;
     std::vector<Form> inner;

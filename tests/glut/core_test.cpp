@@ -27,26 +27,8 @@ bool has_args(const std::vector<Event>& events, const std::vector<int64_t>& args
 TEST_F(GlutScenario, InitialiserResolvesKeysInTableOrderAndLoadsTheClasses) {
     load();
     EXPECT_EQ(loaded.out, "GLUT_MetaLibrary_init_0\n");
-    const char* keys[] = {"display_0",
-                          "keyboard_3",
-                          "mouse_4",
-                          "motion_2",
-                          "passiveMotion_2",
-                          "reshape_2",
-                          "entry_1",
-                          "special_3",
-                          "spaceballMotion_3",
-                          "spaceballRotate_3",
-                          "spaceballButton_2",
-                          "buttonBox_2",
-                          "dials_2",
-                          "tabletMotion_2",
-                          "tabletButton_4",
-                          "menuStateCB_3",
-                          "idleCB_0",
-                          "time_1",
-                          "menu_1"};
-    for (std::size_t i = 1; i < std::size(keys); ++i)
+    const std::vector<std::string>& keys = glut_callback_keys;
+    for (std::size_t i = 1; i < keys.size(); ++i)
         EXPECT_LT(vm.sym(keys[i - 1]), vm.sym(keys[i])) << keys[i];
     const std::vector<std::string> loads = {
         "tarsel/lang/Char",  "tarsel/lang/Float",      "GLUT/HMouseButton",

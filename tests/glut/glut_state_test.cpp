@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "kind_values.h"
 #include "methods.h"
 #include "scenario.h"
 
@@ -44,47 +45,18 @@ protected:
     GlutState() = default;
     explicit GlutState(VmOptions options) : GlutScenario(std::move(options)) {}
 
-    tsl_object_t argument(Kind kind) {
-        switch (kind) {
-            case Kind::integer:
-                return vm.integer(1);
-            case Kind::real:
-                return vm.real(0.5f);
-            case Kind::character:
-                return vm.character('a');
-            case Kind::string:
-                return vm.string("t");
-            case Kind::window:
-            case Kind::throwaway_window:
-                return handle("HWindow", 1);
-            case Kind::menu:
-            case Kind::throwaway_menu:
-                return handle("HMenu", 1);
-            case Kind::button:
-                return vm.call("GLUT", "GLUT", "RIGHT_BUTTON").value;
-            case Kind::bitmap_font:
-                return vm.call("GLUT", "GLUT", "BITMAP_8_BY_13").value;
-            case Kind::stroke_font:
-                return vm.call("GLUT", "GLUT", "STROKE_ROMAN").value;
-            case Kind::component:
-                return vm.call("GLUT", "GLUT", "RED").value;
-            default:
-                break;
-        }
-        return vm.nil();
-    }
-
     // Every method of glut that `refused` picks, called on `env`, raises
     // `kind` once, naming a GLUT function (_init names itself), and answers
     // in its usual form: a fresh value of its class holds 0.
     void expect_every_method_refused(tsl_threadenv_t* env, const std::string& kind,
                                      const std::string& what, bool (*refused_method)(const Method&),
                                      std::size_t count) {
+        KindValues values(vm);
         std::size_t refused = 0;
         for (const Method& m : glut_methods()) {
             if (!refused_method(m)) continue;
             std::vector<tsl_object_t> args;
-            for (Kind k : m.args) args.push_back(argument(k));
+            for (Kind k : m.args) args.push_back(values.value(k));
             vm.clear_errors();
             Result r;
             const Output printed = Vm::capture([&] {

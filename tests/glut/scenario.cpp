@@ -11,24 +11,6 @@
 
 namespace tarsel::test {
 
-const std::vector<std::string> glut_receiver_keys = {"display_0",
-                                                     "keyboard_3",
-                                                     "mouse_4",
-                                                     "motion_2",
-                                                     "passiveMotion_2",
-                                                     "reshape_2",
-                                                     "entry_1",
-                                                     "special_3",
-                                                     "spaceballMotion_3",
-                                                     "spaceballRotate_3",
-                                                     "spaceballButton_2",
-                                                     "buttonBox_2",
-                                                     "dials_2",
-                                                     "tabletMotion_2",
-                                                     "tabletButton_4",
-                                                     "menu_1",
-                                                     "time_1"};
-
 namespace {
 
 std::map<int, std::function<void()>> steps;

@@ -39,9 +39,6 @@ private:
     _XDisplay* display_ = nullptr;
 };
 
-// The 17 methods that _init looks up on the GLUT receiver.
-extern const std::vector<std::string> glut_receiver_keys;
-
 class GlutScenario : public ::testing::Test {
 protected:
     GlutScenario() = default;

@@ -20,6 +20,7 @@
 #include <set>
 
 #include "argconv.h"
+#include "kind_values.h"
 #include "methods.h"
 #include "reported_names.h"
 #include "scenario.h"
@@ -125,57 +126,43 @@ protected:
         state = State::window;
     }
 
-    tsl_object_t correct(Kind kind) {
-        switch (kind) {
-            case Kind::integer:
-                return vm.integer(1);
-            case Kind::real:
-                return vm.real(0.5f);
-            case Kind::character:
-                return vm.character('a');
-            case Kind::string:
-                return vm.string("sweep");
-            case Kind::int_array:
-                return ints;
-            case Kind::float_array:
-                return floats;
-            case Kind::pixel_buffer:
-                return pixels;
-            case Kind::window:
-                return handle("HWindow", window_number);
-            case Kind::throwaway_window: {
-                if (state != State::window) return handle("HWindow", window_number);
-                // Made by the module, which destroys only windows it made.
-                const tsl_object_t w =
-                    glut("createWindow", {handle("HWindow", window_number), vm.integer(0),
-                                          vm.integer(0), vm.integer(8), vm.integer(8)})
-                        .value;
-                glutSetWindow(window_number);
-                return w;
-            }
-            case Kind::menu:
-                return handle("HMenu", sub_menu);
-            case Kind::throwaway_menu: {
-                if (state != State::window) return handle("HMenu", main_menu);
-                const int m = glutCreateMenu(no_choice);
-                glutSetMenu(main_menu);
-                return handle("HMenu", m);
-            }
-            case Kind::button:
-                return handle("HMouseButton", 2);
-            case Kind::bitmap_font:
-                return bitmap_font;
-            case Kind::stroke_font:
-                return stroke_font;
-            case Kind::component:
-                return handle("HRGBComp", 0);
-            case Kind::throwaway_peer:
-                return vm.call("GLU", "Quadric", "createpeer").value;
-            case Kind::any:
-                break;
+    // Values every check accepts, from the sweep's fixtures; a throwaway
+    // window or menu is a fresh one while there is a window.
+    class Correct final : public KindValues {
+    public:
+        explicit Correct(Sweep& sweep) : KindValues(sweep.vm), s(sweep) {}
+
+    protected:
+        tsl_object_t string() override { return s.vm.string("sweep"); }
+        tsl_object_t int_array() override { return s.ints; }
+        tsl_object_t float_array() override { return s.floats; }
+        tsl_object_t pixel_buffer() override { return s.pixels; }
+        tsl_object_t window() override { return s.handle("HWindow", s.window_number); }
+        tsl_object_t throwaway_window() override {
+            if (s.state != State::window) return window();
+            // Made by the module, which destroys only windows it made.
+            const tsl_object_t w =
+                s.glut("createWindow", {window(), s.vm.integer(0), s.vm.integer(0), s.vm.integer(8),
+                                        s.vm.integer(8)})
+                    .value;
+            glutSetWindow(s.window_number);
+            return w;
         }
-        return vm.nil();
-    }
+        tsl_object_t menu() override { return s.handle("HMenu", s.sub_menu); }
+        tsl_object_t throwaway_menu() override {
+            if (s.state != State::window) return s.handle("HMenu", s.main_menu);
+            const int m = glutCreateMenu(no_choice);
+            glutSetMenu(s.main_menu);
+            return s.handle("HMenu", m);
+        }
+        tsl_object_t bitmap_font() override { return s.bitmap_font; }
+        tsl_object_t stroke_font() override { return s.stroke_font; }
+
+    private:
+        Sweep& s;
+    };
+
+    tsl_object_t correct(Kind kind) { return correct_values.value(kind); }
 
     tsl_object_t record(const std::string& cls, uintptr_t payload) {
         return {vm.sym(cls), 0, reinterpret_cast<tsl_object_t*>(payload)};
@@ -371,6 +358,7 @@ protected:
     int main_menu = 0, sub_menu = 0;
     tsl_object_t ints{}, floats{}, other_ints{}, other_floats{}, pixels{};
     tsl_object_t bitmap_font{}, stroke_font{}, peer{};
+    Correct correct_values{*this};
     std::map<std::string, tsl_sym_t> subclasses;
     std::size_t base_depth = 0;
     std::size_t tried = 0;
