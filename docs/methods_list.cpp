@@ -189,6 +189,7 @@ struct GlutCall {
 #define GLUT_RECEIVER_CALL(method, function) \
     {#method, #function, glut_letters<decltype(&function)>::text},
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
+#define GLUT_FIXED_SHAPE_CALL(method, function, arrays) GLUT_RECEIVER_CALL(method, function)
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
 #define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 constexpr GlutCall glut_calls[] = {
@@ -198,6 +199,7 @@ constexpr GlutCall glut_calls[] = {
 #undef GLUT_WINDOW_CALL
 #undef GLUT_OVERLAY_CALL
 #undef GLUT_SHAPE_CALL
+#undef GLUT_FIXED_SHAPE_CALL
 #undef GLUT_RECEIVER_CALL
 
 // ---- Array lengths, by the OpenGL 1.x definition of each function ---------------

@@ -295,7 +295,8 @@ Arrays read_without_storage(bool null_pointers_read) {
     // the array since, or pointed it at storage it then freed.
     read_back(*r);
     Arrays unbacked = r->enabled & ~r->backed;
-    if (null_pointers_read) return unbacked;
+    // A display list being compiled copies the arrays through any pointer.
+    if (null_pointers_read || r->compiling) return unbacked;
     for (unsigned i = 0; i < std::size(client_arrays); ++i) {
         if (unbacked & 1u << i && !pointer(client_arrays[i].pointer)) unbacked &= ~(1u << i);
     }

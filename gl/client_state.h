@@ -82,7 +82,8 @@ inline InlineRecord* record_here() {
 // glArrayElement reads an array through a null pointer; glDrawArrays reads
 // nothing through one, only through a pointer somewhere (at storage a
 // freeglut shape freed, say), though between glBegin and glEnd, where OpenGL
-// answers no query, every enabled array without storage counts.
+// answers no query, and while a display list is being compiled, which copies
+// the arrays, every enabled array without storage counts.
 Arrays read_without_storage(bool null_pointers_read);
 inline Arrays without_storage(bool null_pointers_read) {
     const InlineRecord* p = record_here();

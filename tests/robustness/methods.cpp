@@ -179,9 +179,11 @@ std::vector<Method> glut_methods() {
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
 #define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
+#define GLUT_FIXED_SHAPE_CALL(method, function, arrays) GLUT_RECEIVER_CALL(method, function)
 #include "shapes.def"
 #include "window_calls.def"
 #undef GLUT_SHAPE_CALL
+#undef GLUT_FIXED_SHAPE_CALL
 #undef GLUT_WINDOW_CALL
 #undef GLUT_OVERLAY_CALL
 #undef GLUT_RECEIVER_CALL
