@@ -103,6 +103,7 @@ struct Wrapped {
 #undef WRAP
 #undef WRAP_TELLS
 #undef WRAP_CHECKS
+#undef WRAP_CHECKS_TELLS
 #define WRAP_ROW(name, function, count, listed, tells, checks)                             \
     {#name, #function, count, listed, returns<gl_functions::typed<&function>::type>::kind, \
      tells, checks},
@@ -111,6 +112,8 @@ struct Wrapped {
     WRAP_ROW(name, function, count, listed, true, nullptr)
 #define WRAP_CHECKS(name, function, count, listed, check, how) \
     WRAP_ROW(name, function, count, listed, false, #check)
+#define WRAP_CHECKS_TELLS(name, function, count, listed, check, tell) \
+    WRAP_ROW(name, function, count, listed, true, #check)
 constexpr Wrapped wrapped[] = {
 #include "GLFunctions.def"
 };
@@ -118,6 +121,7 @@ constexpr Wrapped wrapped[] = {
 #undef WRAP
 #undef WRAP_TELLS
 #undef WRAP_CHECKS
+#undef WRAP_CHECKS_TELLS
 
 struct GlPrecondition {
     const char* check;
