@@ -103,6 +103,7 @@ struct Wrapped {
 #undef WRAP
 #undef WRAP_TELLS
 #undef WRAP_CHECKS
+#undef WRAP_CHECKS_TELLS
 #define WRAP_ROW(name, function, count, listed, tells, checks)                             \
     {#name, #function, count, listed, returns<gl_functions::typed<&function>::type>::kind, \
      tells, checks},
@@ -111,6 +112,8 @@ struct Wrapped {
     WRAP_ROW(name, function, count, listed, true, nullptr)
 #define WRAP_CHECKS(name, function, count, listed, check, how) \
     WRAP_ROW(name, function, count, listed, false, #check)
+#define WRAP_CHECKS_TELLS(name, function, count, listed, check, tell) \
+    WRAP_ROW(name, function, count, listed, true, #check)
 constexpr Wrapped wrapped[] = {
 #include "GLFunctions.def"
 };
@@ -118,6 +121,7 @@ constexpr Wrapped wrapped[] = {
 #undef WRAP
 #undef WRAP_TELLS
 #undef WRAP_CHECKS
+#undef WRAP_CHECKS_TELLS
 
 struct GlPrecondition {
     const char* check;
@@ -189,6 +193,7 @@ struct GlutCall {
 #define GLUT_RECEIVER_CALL(method, function) \
     {#method, #function, glut_letters<decltype(&function)>::text},
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
+#define GLUT_FIXED_SHAPE_CALL(method, function, arrays) GLUT_RECEIVER_CALL(method, function)
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
 #define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 constexpr GlutCall glut_calls[] = {
@@ -198,6 +203,7 @@ constexpr GlutCall glut_calls[] = {
 #undef GLUT_WINDOW_CALL
 #undef GLUT_OVERLAY_CALL
 #undef GLUT_SHAPE_CALL
+#undef GLUT_FIXED_SHAPE_CALL
 #undef GLUT_RECEIVER_CALL
 
 // ---- Array lengths, by the OpenGL 1.x definition of each function ---------------

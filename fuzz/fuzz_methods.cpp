@@ -17,14 +17,6 @@
 //   with it.
 // - Shape slices and stacks of GLU's sphere, evaluator grids and texture
 //   copies above 64: GLU and GL loop or allocate in proportion.
-// - GLUT's shapes while a display list compiles: with a client array enabled
-//   that has no storage, Mesa copies that array into the list through its
-//   null pointer and the process ends (drawn outside a list, the shape does
-//   not read it).  No check of the module covers it yet.
-// - callList while a display list compiles, but for a list of the fuzzer's
-//   own with that one call: ending a list that, between begin and end, calls
-//   a list that calls itself recurses in Mesa until the stack overflows.  No
-//   check of the module covers it yet.
 //
 // A call may be made between begin and end, while a display list compiles
 // (the list then called, in a pair or not), on a second operating-system
@@ -804,15 +796,8 @@ struct Fuzz {
         if (way == Way::on_other_thread && m.export_name == "GLUT_MetaLibrary_init_0" &&
             !glut_initialised())
             way = Way::plain;
-        // What is left out while a list compiles: see the top of the file.
-        const bool shape = is_shape(m.export_name);
-        const bool list_call = m.export_name == "GL_Metagl_callList_1";
-        if (shape || list_call || way == Way::in_list) {
-            const bool compiling = may_compile_list();
-            if (compiling && (shape || list_call)) return;
-            if (compiling) way = Way::plain;
-            if (shape && way == Way::in_list) return;
-        }
+        // No list is begun while one compiles: its end would end the other.
+        if (way == Way::in_list && may_compile_list()) way = Way::plain;
         switch (way) {
             case Way::in_pair:
                 gl("begin", {vm.integer(GL_POINTS)});

@@ -202,6 +202,17 @@ struct tells : never_refuses {
     }
 };
 
+// Check decides from the values; a call it lets through tells the record.
+template <auto Check, auto Tell>
+struct checks_then_tells {
+    static constexpr bool can_refuse = true;
+    template <class... Values>
+    static bool allows(tsl_threadenv_t* env, const char* name, const tsl_object_t* argv,
+                       const Values&... values) {
+        return Check(env, name, values...) && tells<Tell>::allows(env, name, argv, values...);
+    }
+};
+
 // Every wrapper but getError's reads OpenGL's errors after its call when the
 // error mode is on (gl/errors.h): a program that polls them must still see them.
 template <auto Function>
@@ -343,6 +354,12 @@ constexpr bool calls_its_namesake(std::string_view method, std::string_view func
 #define WRAP_TELLS(name, function, count, listed, tell)                                  \
     template <>                                                                          \
     struct gl_functions::guard<&function> : gl_functions::tells<&client_state::tell> {}; \
+    WRAP(name, function, count, listed)
+
+#define WRAP_CHECKS_TELLS(name, function, count, listed, check, tell)                        \
+    template <>                                                                             \
+    struct gl_functions::guard<&function>                                                   \
+        : gl_functions::checks_then_tells<&gl_preconditions::check, &client_state::tell> {}; \
     WRAP(name, function, count, listed)
 
 #define WRAP_CHECKS(name, function, count, listed, check, how)                      \

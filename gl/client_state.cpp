@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <pthread.h>
 #include <unordered_map>
 #include <vector>
 
@@ -154,6 +155,8 @@ struct Record : InlineRecord {
     std::map<GLuint, std::vector<Command>> lists;
     GLuint compiled_list = 0;
     std::vector<Command> compiled;
+    // The lists called while list_pair_open, since the list's last glBegin.
+    std::vector<GLuint> called_in_pair;
 
     // Whether a client-state command reaches OpenGL's state for certain.
     bool surely_takes_effect() const { return !open || (compiling && !list_in_doubt); }
@@ -258,6 +261,66 @@ void record(Record& r, Kind kind, GLuint operand) {
     r.compiled.push_back({kind, operand});
 }
 
+// ---- Following the lists a list calls ---------------------------------------------
+// As OpenGL follows them ending a list: depth first, here on a stack of the
+// walk's own.  A list the record holds nothing of (one another caller made)
+// is taken to call none.  OpenGL is asked which lists exist unless the list
+// was begun where a pair may have been open: then only the record is read,
+// as OpenGL may be in a pair and answer nothing.
+
+// Mesa's walk takes 48 bytes of stack a level (measured: 174,443 levels
+// survive with 8 MB of stack, 175,027 overflow it; 21,439 and 22,023 with
+// 1 MB); the bound leaves room for a larger frame and for the calls between.
+constexpr long long stack_a_level = 64;
+constexpr long long stack_kept = 256 * 1024;
+
+struct Deleted {
+    GLuint first = 1, last = 0;  // none
+    bool holds(GLuint list) const { return list >= first && list <= last; }
+};
+
+ListReach follow(const Record& r, GLuint start, Deleted deleted, long long levels) {
+    const bool ask = !r.list_in_doubt;
+    const auto exists = [&](GLuint list) {
+        if (deleted.holds(list)) return false;
+        return ask ? glIsList(list) == GL_TRUE : r.lists.count(list) != 0;
+    };
+    struct Level {
+        GLuint list;
+        const std::vector<Command>* commands;
+        std::size_t next;
+    };
+    std::vector<Level> path;
+    std::unordered_map<GLuint, bool> finished;  // false while on the path
+    const auto enter = [&](GLuint list) -> ListReach {
+        if (!exists(list)) return {ListFault::missing, list, start};
+        const auto [met, fresh] = finished.emplace(list, false);
+        if (!fresh) return met->second ? ListReach{} : ListReach{ListFault::cycle, list, start};
+        if (static_cast<long long>(path.size()) >= levels) {
+            return {ListFault::too_deep, list, start};
+        }
+        const auto known = r.lists.find(list);
+        path.push_back({list, known == r.lists.end() ? nullptr : &known->second, 0});
+        return {};
+    };
+    ListReach reach = enter(start);
+    while (reach.fault == ListFault::none && !path.empty()) {
+        Level& level = path.back();
+        const std::vector<Command>* commands = level.commands;
+        while (commands && level.next < commands->size() &&
+               (*commands)[level.next].kind != Kind::call) {
+            ++level.next;
+        }
+        if (!commands || level.next == commands->size()) {
+            finished[level.list] = true;
+            path.pop_back();
+            continue;
+        }
+        reach = enter((*commands)[level.next++].operand);
+    }
+    return reach;
+}
+
 }  // namespace
 
 // A record made for a context met before at the same address is another's.
@@ -295,7 +358,8 @@ Arrays read_without_storage(bool null_pointers_read) {
     // the array since, or pointed it at storage it then freed.
     read_back(*r);
     Arrays unbacked = r->enabled & ~r->backed;
-    if (null_pointers_read) return unbacked;
+    // A display list being compiled copies the arrays through any pointer.
+    if (null_pointers_read || r->compiling) return unbacked;
     for (unsigned i = 0; i < std::size(client_arrays); ++i) {
         if (unbacked & 1u << i && !pointer(client_arrays[i].pointer)) unbacked &= ~(1u << i);
     }
@@ -324,13 +388,22 @@ Arrays array_bit(GLenum capability) {
 void begin_in_list_or_stale() {
     Record* r = here();
     if (!r) return;
-    if (r->compiling) record(*r, Kind::begin, 0);
+    if (r->compiling) {
+        r->list_pair_open = true;
+        record(*r, Kind::begin, 0);
+    }
     if (r->compiling != GL_COMPILE) r->open = true;
+}
+
+void begin_past_adjacency(GLenum mode) {
+    InlineRecord* p = record_here();
+    if (mode == GL_PATCHES && p->compiling) p->list_pair_open = true;
 }
 
 void end_in_list() {
     Record* r = here();
     record(*r, Kind::end, 0);
+    r->list_pair_open = false;
     if (r->compiling != GL_COMPILE) r->open = false;
 }
 
@@ -349,10 +422,42 @@ void enable_array(GLenum capability, bool on) {
     }
 }
 
+long long levels_the_stack_holds() {
+    pthread_attr_t attributes;
+    void* lowest = nullptr;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+    pthread_attr_getstack(&attributes, &lowest, &size);
+    pthread_attr_destroy(&attributes);
+    const long long left = static_cast<const char*>(__builtin_frame_address(0)) -
+                           static_cast<const char*>(lowest);
+    return left > stack_kept ? (left - stack_kept) / stack_a_level : 0;
+}
+
+ListReach reach_of_call(GLuint list) {
+    const Record* r = here();
+    if (!r || !r->compiling || !r->list_pair_open) return {};
+    return follow(*r, list, {}, levels_the_stack_holds());
+}
+
+ListReach reach_after_deleting(GLuint list, GLsizei range) {
+    const Record* r = here();
+    if (!r || !r->compiling || r->called_in_pair.empty() || range <= 0) return {};
+    const GLuint last = list + static_cast<GLuint>(range) - 1;
+    const Deleted deleted{list, last < list ? ~GLuint{0} : last};
+    const long long levels = levels_the_stack_holds();
+    for (GLuint called : r->called_in_pair) {
+        const ListReach reach = follow(*r, called, deleted, levels);
+        if (reach.fault != ListFault::none) return reach;
+    }
+    return {};
+}
+
 void call_list(GLuint list) {
     Record* r = here();
     if (!r) return;
     if (r->compiling) record(*r, Kind::call, list);
+    if (r->compiling && r->list_pair_open) r->called_in_pair.push_back(list);
     if (r->compiling != GL_COMPILE) run(*r, list, 1);
 }
 
@@ -364,6 +469,8 @@ void new_list(GLuint list, GLenum mode) {
     if (mode != GL_COMPILE && mode != GL_COMPILE_AND_EXECUTE) return;
     r->compiling = mode;
     r->list_in_doubt = r->open;
+    r->list_pair_open = false;
+    r->called_in_pair.clear();
     r->compiled_list = list;
     r->compiled.clear();
 }
@@ -375,6 +482,8 @@ void end_list() {
     r->compiled.clear();
     r->compiling = 0;
     r->list_in_doubt = false;
+    r->list_pair_open = false;
+    r->called_in_pair.clear();
 }
 
 void delete_lists(GLuint list, GLsizei range) {

@@ -58,6 +58,8 @@ struct InlineRecord {
     bool stale = true;
     // GL_COMPILE or GL_COMPILE_AND_EXECUTE while a display list is compiled; else 0.
     GLenum compiling = 0;
+    // A glBegin was compiled into that list and no glEnd since.
+    bool list_pair_open = false;
     // The arrays that may be enabled, and those that surely have storage.
     Arrays enabled = 0, backed = 0;
 };
@@ -82,7 +84,8 @@ inline InlineRecord* record_here() {
 // glArrayElement reads an array through a null pointer; glDrawArrays reads
 // nothing through one, only through a pointer somewhere (at storage a
 // freeglut shape freed, say), though between glBegin and glEnd, where OpenGL
-// answers no query, every enabled array without storage counts.
+// answers no query, and while a display list is being compiled, which copies
+// the arrays, every enabled array without storage counts.
 Arrays read_without_storage(bool null_pointers_read);
 inline Arrays without_storage(bool null_pointers_read) {
     const InlineRecord* p = record_here();
@@ -94,11 +97,13 @@ inline Arrays without_storage(bool null_pointers_read) {
 // Each is told of an OpenGL call just before it is made, in the current context.
 
 void begin_in_list_or_stale();
+void begin_past_adjacency(GLenum mode);
 void end_in_list();
 
 inline void begin(GLenum mode) {
-    // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES included.
-    if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return;
+    // Mesa begins nothing for a mode past the adjacency ones, GL_PATCHES
+    // included, though it compiles a pair of GL_PATCHES into a list.
+    if (mode > GL_TRIANGLE_STRIP_ADJACENCY) return begin_past_adjacency(mode);
     InlineRecord* p = record_here();
     if (p->compiling || p->stale) return begin_in_list_or_stale();
     p->open = true;
@@ -117,6 +122,29 @@ inline void enable(GLenum capability) {
 inline void disable(GLenum capability) {
     if (may_be_array(capability)) enable_array(capability, false);
 }
+// ---- Lists called from a pair of the list being compiled ---------------------
+// Ending a list, OpenGL follows every list called while a glBegin of the list
+// itself was open, and through them every list they call, recursing: a list
+// that does not exist, one met again on the way, or a chain deeper than the
+// stack holds crashes the process.
+
+enum class ListFault { none, missing, cycle, too_deep };
+struct ListReach {
+    ListFault fault = ListFault::none;
+    GLuint list = 0;    // the list missing, met again or too deep
+    GLuint called = 0;  // the list called that reaches it
+};
+
+// What OpenGL would meet following `list`, called now.
+ListReach reach_of_call(GLuint list);
+inline bool call_followed_at_end() { return record_here()->list_pair_open; }
+inline bool calls_followed_at_end() { return record_here()->compiling; }
+// What it would meet following the calls made so far, once the lists
+// `list` to `list + range - 1` are deleted.
+ListReach reach_after_deleting(GLuint list, GLsizei range);
+// How many levels deep the walk may go with the stack this thread has left.
+long long levels_the_stack_holds();
+
 void call_list(GLuint list);
 void new_list(GLuint list, GLenum mode);
 void end_list();

@@ -30,6 +30,30 @@ inline bool client_arrays_have_storage(tsl_threadenv_t* threadenv, const char* f
     return false;
 }
 
+// ---- Lists called from a pair of the list being compiled ----------------------
+// Only while a list is compiled, with a glBegin of its own open for a call,
+// or with calls made in one for a deletion, is anything followed.
+
+void refuse_list_reach(tsl_threadenv_t* threadenv, const char* function,
+                       const client_state::ListReach& reach);
+
+inline bool list_calls_resolve(tsl_threadenv_t* threadenv, const char* function, GLuint list) {
+    if (!client_state::call_followed_at_end()) return true;
+    const client_state::ListReach reach = client_state::reach_of_call(list);
+    if (reach.fault == client_state::ListFault::none) return true;
+    refuse_list_reach(threadenv, function, reach);
+    return false;
+}
+
+inline bool deleted_lists_uncalled(tsl_threadenv_t* threadenv, const char* function, GLuint list,
+                                   GLsizei range) {
+    if (!client_state::calls_followed_at_end()) return true;
+    const client_state::ListReach reach = client_state::reach_after_deleting(list, range);
+    if (reach.fault == client_state::ListFault::none) return true;
+    refuse_list_reach(threadenv, function, reach);
+    return false;
+}
+
 // ---- Texture sizes ----------------------------------------------------------------
 // A size that Mesa survives, whatever else the call holds: every call below
 // the bound goes to OpenGL, which records its own errors.

@@ -38,6 +38,15 @@ inline bool has_current_window(tsl_threadenv_t* threadenv, const char* function)
 bool display_mode_possible(tsl_threadenv_t* threadenv, const char* function,
                            bool first_menu = false);
 
+// The client arrays freeglut points at a shape's own storage as it draws it.
+enum class ShapeArrays { vertices_and_normals, with_texture_coordinates };
+
+// While a display list compiles, Mesa copies every enabled client array that
+// a shape's draw reads into the list, through a null pointer too, which
+// crashes the process; the arrays freeglut gives the shape are its own.
+bool list_arrays_have_storage(tsl_threadenv_t* threadenv, const char* function,
+                              ShapeArrays given);
+
 }  // namespace tarsel_glut
 
 #endif

@@ -89,6 +89,25 @@ TEST_P(EachArray, ReadingAnEnabledArrayWithoutStorageIsRefused) {
 INSTANTIATE_TEST_SUITE_P(ClientArrays, EachArray, ::testing::ValuesIn(unbacked),
                          [](const auto& info) { return std::string(info.param.id); });
 
+// A display list being compiled copies every enabled array into the list,
+// through a null pointer too, so glDrawArrays is refused there; the same draw
+// with the array disabled is compiled, and the list runs.
+TEST_P(EachArray, DrawingIntoADisplayListReadsEvenANullPointer) {
+    const std::vector<tsl_object_t> draw = {vm.integer(GL_POINTS), vm.integer(0),
+                                            vm.integer(300)};
+    for (GLenum mode : {GL_COMPILE, GL_COMPILE_AND_EXECUTE}) {
+        enable(GetParam().array);
+        gl("newList", {vm.integer(1), vm.integer(mode)});
+        printed("drawArrays", draw);
+        expect_refused("glDrawArrays", GetParam().what);
+        gl("disableClientState", {vm.integer(GetParam().array)});
+        expect_accepted("drawArrays", draw);
+        gl("endList");
+        gl("callList", {vm.integer(1)});
+        EXPECT_EQ(gl_error(), GL_NO_ERROR) << mode;
+    }
+}
+
 // glArrayElement's own use: in a pair, begun directly or by a display list,
 // with the edge flags given storage and enabled, and then with every array
 // disabled again.  Nothing is refused and OpenGL is left without an error.

@@ -61,43 +61,53 @@ protected:
         glColor3f(1, 1, 1);
     }
 
-    tsl_object_t window{};
-    bool drawn = false;
-};
-
-TEST_F(Drawing, EveryShapeDrawsAndSolidsCoverMoreThanWires) {
-    const tsl_object_t half = vm.real(0.5f);
-    const tsl_object_t quarter = vm.real(0.25f);
-    const struct {
+    struct Shape {
         const char* method;
         std::vector<tsl_object_t> args;
-    } shapes[] = {
-        {"wireSphere", {vm.real(0.8f), vm.integer(16), vm.integer(8)}},
-        {"solidSphere", {vm.real(0.8f), vm.integer(16), vm.integer(8)}},
-        {"wireCone", {half, half, vm.integer(12), vm.integer(4)}},
-        {"solidCone", {half, half, vm.integer(12), vm.integer(4)}},
-        {"wireCube", {vm.real(1.0f)}},
-        {"solidCube", {vm.real(1.0f)}},
-        {"wireTorus", {quarter, half, vm.integer(8), vm.integer(12)}},
-        {"solidTorus", {quarter, half, vm.integer(8), vm.integer(12)}},
-        {"wireTeapot", {vm.real(0.8f)}},
-        {"solidTeapot", {vm.real(0.8f)}},
-        {"wireDodecahedron", {}},
-        {"solidDodecahedron", {}},
-        {"wireOctahedron", {}},
-        {"solidOctahedron", {}},
-        {"wireTetrahedron", {}},
-        {"solidTetrahedron", {}},
-        {"wireIcosahedron", {}},
-        {"solidIcosahedron", {}},
     };
-    std::vector<int> lit;
-    draw_once([&] {
+    // Every shape, each wire one before its solid.
+    std::vector<Shape> every_shape() {
+        const tsl_object_t half = vm.real(0.5f);
+        const tsl_object_t quarter = vm.real(0.25f);
+        return {
+            {"wireSphere", {vm.real(0.8f), vm.integer(16), vm.integer(8)}},
+            {"solidSphere", {vm.real(0.8f), vm.integer(16), vm.integer(8)}},
+            {"wireCone", {half, half, vm.integer(12), vm.integer(4)}},
+            {"solidCone", {half, half, vm.integer(12), vm.integer(4)}},
+            {"wireCube", {vm.real(1.0f)}},
+            {"solidCube", {vm.real(1.0f)}},
+            {"wireTorus", {quarter, half, vm.integer(8), vm.integer(12)}},
+            {"solidTorus", {quarter, half, vm.integer(8), vm.integer(12)}},
+            {"wireTeapot", {vm.real(0.8f)}},
+            {"solidTeapot", {vm.real(0.8f)}},
+            {"wireDodecahedron", {}},
+            {"solidDodecahedron", {}},
+            {"wireOctahedron", {}},
+            {"solidOctahedron", {}},
+            {"wireTetrahedron", {}},
+            {"solidTetrahedron", {}},
+            {"wireIcosahedron", {}},
+            {"solidIcosahedron", {}},
+        };
+    }
+
+    void view_all() {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-1.5, 1.5, -1.5, 1.5, -2, 2);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+    }
+
+    tsl_object_t window{};
+    bool drawn = false;
+};
+
+TEST_F(Drawing, EveryShapeDrawsAndSolidsCoverMoreThanWires) {
+    const std::vector<Shape> shapes = every_shape();
+    std::vector<int> lit;
+    draw_once([&] {
+        view_all();
         for (const auto& s : shapes) {
             clear();
             EXPECT_EQ(glut(s.method, s.args).form, Form::receiver) << s.method;
@@ -105,12 +115,101 @@ TEST_F(Drawing, EveryShapeDrawsAndSolidsCoverMoreThanWires) {
             lit.push_back(lit_pixels());
         }
     });
-    ASSERT_EQ(lit.size(), std::size(shapes));
+    ASSERT_EQ(lit.size(), shapes.size());
     for (std::size_t i = 0; i < lit.size(); i += 2) {
         EXPECT_GT(lit[i], 0) << shapes[i].method;
         EXPECT_GT(lit[i + 1], lit[i]) << shapes[i + 1].method;
     }
     EXPECT_GT(lit[1], side * side / 5);  // a sphere of radius 0.8 in a 3-wide view: about 22%
+    EXPECT_TRUE(vm.errors().empty());
+}
+
+// A display list being compiled copies every enabled array a shape's draw
+// reads, through a null pointer too: a shape is refused there while an array
+// freeglut does not give it has none, in either mode and in a pair the list
+// began.  The same shape is compiled with the array disabled, or with one
+// freeglut gives it, and the list draws it; in a pair with no list the shape
+// is freeglut's, as in plain C.
+TEST_F(Drawing, AShapeIsNotCompiledIntoAListWithAnArrayWithoutStorage) {
+    const struct {
+        GLenum array;
+        const char* name;
+    } arrays[] = {{GL_COLOR_ARRAY, "colour"},
+                  {GL_INDEX_ARRAY, "index"},
+                  {GL_TEXTURE_COORD_ARRAY, "texture coordinate"},
+                  {GL_EDGE_FLAG_ARRAY, "edge flag"},
+                  {GL_FOG_COORD_ARRAY, "fog coordinate"},
+                  {GL_SECONDARY_COLOR_ARRAY, "secondary colour"}};
+    // What each shape met, in the display callback, where failures print
+    // into the captured output.
+    struct Seen {
+        Form refused_form, compiled_form;
+        std::vector<Error> refusals;
+        int lit;
+        GLenum error;
+        std::size_t later_errors;
+    };
+    const std::vector<Shape> shapes = every_shape();
+    std::vector<Seen> seen;
+    Form teapot_given_texture, teapot_in_pair;
+    GLenum pair_error = GL_NO_ERROR;
+    draw_once([&] {
+        view_all();
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            const Shape& s = shapes[i];
+            const GLenum array = arrays[i % std::size(arrays)].array;
+            const bool in_pair = i % 3 == 0;
+            Seen r{};
+            // The solid teapot leaves the texture coordinates pointing at its own.
+            glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+            glEnableClientState(array);
+            glNewList(1, i % 2 ? GL_COMPILE_AND_EXECUTE : GL_COMPILE);
+            if (in_pair) glBegin(GL_TRIANGLES);
+            vm.clear_errors();
+            r.refused_form = glut(s.method, s.args).form;
+            r.refusals = vm.errors();
+            vm.clear_errors();
+            if (in_pair) glEnd();
+            glDisableClientState(array);
+            r.compiled_form = glut(s.method, s.args).form;
+            glEndList();
+            clear();
+            glCallList(1);
+            glFinish();
+            r.lit = lit_pixels();
+            r.error = glGetError();
+            r.later_errors = vm.errors().size();
+            seen.push_back(r);
+        }
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glNewList(1, GL_COMPILE);
+        teapot_given_texture = glut("solidTeapot", {vm.real(0.8f)}).form;
+        glEndList();
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glBegin(GL_TRIANGLES);
+        teapot_in_pair = glut("solidTeapot", {vm.real(0.8f)}).form;
+        glEnd();
+        pair_error = glGetError();
+        glDisableClientState(GL_COLOR_ARRAY);
+    });
+    ASSERT_EQ(seen.size(), shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Seen& r = seen[i];
+        const char* method = shapes[i].method;
+        EXPECT_EQ(r.refused_form, form_after_raise(vm, Form::receiver)) << method;
+        ASSERT_EQ(r.refusals.size(), 1u) << method;
+        EXPECT_EQ(r.refusals[0].kind, "NoArrayStorage");
+        EXPECT_EQ(r.refusals[0].text2, std::string("the ") + arrays[i % std::size(arrays)].name +
+                                           " array is enabled but has no storage");
+        EXPECT_EQ(r.compiled_form, Form::receiver) << method;
+        EXPECT_GT(r.lit, 0) << method;
+        EXPECT_EQ(r.error, GL_NO_ERROR) << method;
+        EXPECT_EQ(r.later_errors, 0u) << method;
+    }
+    EXPECT_EQ(teapot_given_texture, Form::receiver);
+    EXPECT_EQ(teapot_in_pair, Form::receiver);
+    EXPECT_EQ(pair_error, GL_INVALID_OPERATION);
     EXPECT_TRUE(vm.errors().empty());
 }
 

@@ -90,10 +90,12 @@ std::vector<Method> gl_methods() {
                  gl_answer(&function), integer});
 #define WRAP_TELLS(name, function, count, letters, tell) WRAP(name, function, count, letters)
 #define WRAP_CHECKS(name, function, count, letters, check, how) WRAP(name, function, count, letters)
+#define WRAP_CHECKS_TELLS(name, function, count, letters, check, tell) WRAP(name, function, count, letters)
 #include "GLFunctions.def"
 #undef WRAP
 #undef WRAP_TELLS
 #undef WRAP_CHECKS
+#undef WRAP_CHECKS_TELLS
 #define CONSTANT(name) m.push_back(constant("GL_MetaGL_" #name "_0"));
 #define DIGIT_CONSTANT(name) m.push_back(constant("GL_MetaGL__" #name "_0"));
 #define VALUE_CONSTANT(name, value) CONSTANT(name)
@@ -179,9 +181,11 @@ std::vector<Method> glut_methods() {
 #define GLUT_WINDOW_CALL GLUT_RECEIVER_CALL
 #define GLUT_OVERLAY_CALL GLUT_RECEIVER_CALL
 #define GLUT_SHAPE_CALL(method, function, mesh) GLUT_RECEIVER_CALL(method, function)
+#define GLUT_FIXED_SHAPE_CALL(method, function, arrays) GLUT_RECEIVER_CALL(method, function)
 #include "shapes.def"
 #include "window_calls.def"
 #undef GLUT_SHAPE_CALL
+#undef GLUT_FIXED_SHAPE_CALL
 #undef GLUT_WINDOW_CALL
 #undef GLUT_OVERLAY_CALL
 #undef GLUT_RECEIVER_CALL
