@@ -24,23 +24,14 @@ void refuse_unbacked(tsl_threadenv_t* threadenv, const char* function,
 
 void refuse_list_reach(tsl_threadenv_t* threadenv, const char* function,
                        const client_state::ListReach& reach) {
-    const char* format = nullptr;
-    switch (reach.fault) {
-        case client_state::ListFault::missing:
-            format = "list %u, called between begin and end of the list being compiled, reaches "
-                     "list %u, which does not exist";
-            break;
-        case client_state::ListFault::cycle:
-            format = "list %u, called between begin and end of the list being compiled, reaches "
-                     "list %u again";
-            break;
-        default:
-            format = "list %u, called between begin and end of the list being compiled, reaches "
-                     "list %u deeper than the stack holds";
-            break;
-    }
-    refuse_formatted(threadenv, Precondition::list_calls_resolve, function, format, reach.called,
-                     reach.list);
+    const char* met = reach.fault == client_state::ListFault::missing ? ", which does not exist"
+                      : reach.fault == client_state::ListFault::cycle
+                          ? " again"
+                          : " deeper than the stack holds";
+    refuse_formatted(threadenv, Precondition::list_calls_resolve, function,
+                     "list %u, called between begin and end of the list being compiled, reaches "
+                     "list %u%s",
+                     reach.called, reach.list, met);
 }
 
 void refuse_texture(tsl_threadenv_t* threadenv, const char* function, GLsizei width,
