@@ -88,28 +88,22 @@ bool counts_fit(tsl_threadenv_t* threadenv, const char* function, const Mesh& me
 
 // Each shape is refused where it would be compiled into a display list with
 // an array that has no storage, and a counted one where its counts do not fit.
-#define GLUT_SHAPE_CALL(method, glut_call, mesh)                                          \
-    GLUT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) {                           \
-        const auto arguments =                                                            \
-            tarsel_glut::converted(glut_call, threadenv, argv, "GLUT_Metaglut_" #method); \
-        if (tarsel_glut::counts_fit(threadenv, function, tarsel_glut::mesh, arguments) && \
-            tarsel_glut::list_arrays_have_storage(                                        \
-                threadenv, function, tarsel_glut::ShapeArrays::vertices_and_normals)) {   \
-            std::apply(glut_call, arguments);                                             \
-        }                                                                                 \
-        return self;                                                                      \
+#define GLUT_GUARDED_SHAPE(method, glut_call, counts_ok, arrays)                                  \
+    GLUT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) {                                   \
+        const auto arguments =                                                                    \
+            tarsel_glut::converted(glut_call, threadenv, argv, "GLUT_Metaglut_" #method);         \
+        if (counts_ok && tarsel_glut::list_arrays_have_storage(threadenv, function,               \
+                                                               tarsel_glut::ShapeArrays::arrays)) \
+            std::apply(glut_call, arguments);                                                     \
+        return self;                                                                              \
     }
 
-#define GLUT_FIXED_SHAPE_CALL(method, glut_call, arrays)                                  \
-    GLUT_METHOD(GLUT_Metaglut_##method, #glut_call, receiver) {                           \
-        const auto arguments =                                                            \
-            tarsel_glut::converted(glut_call, threadenv, argv, "GLUT_Metaglut_" #method); \
-        if (tarsel_glut::list_arrays_have_storage(threadenv, function,                    \
-                                                  tarsel_glut::ShapeArrays::arrays)) {    \
-            std::apply(glut_call, arguments);                                             \
-        }                                                                                 \
-        return self;                                                                      \
-    }
+#define GLUT_SHAPE_CALL(method, glut_call, mesh)                                                   \
+    GLUT_GUARDED_SHAPE(method, glut_call,                                                          \
+                       tarsel_glut::counts_fit(threadenv, function, tarsel_glut::mesh, arguments), \
+                       vertices_and_normals)
+#define GLUT_FIXED_SHAPE_CALL(method, glut_call, arrays) \
+    GLUT_GUARDED_SHAPE(method, glut_call, true, arrays)
 
 // clang-format off
 #include "shapes.def"
